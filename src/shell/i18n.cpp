@@ -1,0 +1,207 @@
+#include "shell/i18n.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace corvane {
+
+namespace {
+
+struct Entry {
+    const char* key;
+    const char* ar;
+    const char* en;
+    const char* fr;
+};
+
+// Literals are UTF-8; the table is turned into QStrings once, on first use.
+constexpr Entry ENTRIES[] = {
+    {"title", "Corvane", "Corvane", "Corvane"},
+    {"add_files", "إضافة ملفات...", "Add files...", "Ajouter des fichiers..."},
+    {"add_folder", "إضافة مجلد...", "Add folder...", "Ajouter un dossier..."},
+    {"clear", "مسح الكل", "Clear all", "Tout effacer"},
+    {"drop_here", "أفلت هنا فواتير التطبيقات (PDF / Excel / ZIP) أو مجلدًا كاملًا",
+     "Drop app invoices (PDF / Excel / ZIP) or a whole folder here",
+     "Déposez ici les factures des applications (PDF / Excel / ZIP) ou un dossier entier"},
+    {"reading", "جاري قراءة {a} من {b}: {n}", "Reading {a} of {b}: {n}", "Lecture {a} sur {b} : {n}"},
+    {"read_done", "تمت قراءة {s} مستند. تجاهل {k} ملف (مكرر/ملخص/بيانات طلبات).",
+     "{s} documents read. {k} file(s) set aside (duplicate / summary / order data).",
+     "{s} documents lus. {k} fichier(s) écartés (doublons / résumés / commandes)."},
+    {"tab_summary", "الملخص", "Summary", "Résumé"},
+    {"tab_monthly", "شهريًا", "Monthly", "Mensuel"},
+    {"tab_branches", "الفروع", "Branches", "Succursales"},
+    {"tab_docs", "المستندات", "Documents", "Documents"},
+    {"tab_notes", "ملاحظات", "Notes", "Notes"},
+    {"export_xlsx", "تصدير Excel", "Export Excel", "Exporter Excel"},
+    {"export_pdf", "تقرير PDF", "PDF report", "Rapport PDF"},
+    {"settings", "الإعدادات", "Settings", "Paramètres"},
+    {"about", "عن المطوّر", "About the developer", "À propos du développeur"},
+    {"dev_free", "برامج مجانية، بلا إعلانات ولا تتبّع", "Free programs, no ads, no tracking",
+     "Logiciels gratuits, sans publicité ni pistage"},
+    {"dev_site", "الموقع الرسمي", "Official website", "Site officiel"},
+    {"dev_apps", "كل برامج Halvessa (تحميل مجاني)", "All Halvessa programs (free download)",
+     "Tous les logiciels Halvessa (gratuits)"},
+    {"dev_fb", "صفحة فيسبوك", "Facebook page", "Page Facebook"},
+    {"dev_version", "الإصدار {v}", "Version {v}", "Version {v}"},
+    {"about_text",
+     "برنامج محمول يحلل عمولات وفواتير تطبيقات التوصيل في السعودية. كل شيء يعمل على جهازك؛ ولا يُرفع أي ملف.",
+     "A portable program that analyses commissions and invoices of delivery apps in Saudi Arabia. Everything "
+     "runs on your PC; no file is uploaded.",
+     "Un logiciel portable qui analyse les commissions et les factures des applications de livraison en "
+     "Arabie "
+     "saoudite. Tout se passe sur votre PC ; aucun fichier n'est envoyé."},
+    {"dark", "داكن", "Dark", "Sombre"},
+    {"light", "فاتح", "Light", "Clair"},
+    {"app", "التطبيق", "App", "Application"},
+    {"month", "الشهر", "Month", "Mois"},
+    {"branch", "الفرع", "Branch", "Succursale"},
+    {"all_apps", "كل التطبيقات", "All apps", "Toutes les applications"},
+    {"all_months", "كل الأشهر", "All months", "Tous les mois"},
+    {"sales", "المبيعات (شاملة الضريبة)", "Sales (incl. VAT)", "Ventes (TTC)"},
+    {"orders", "الطلبات", "Orders", "Commandes"},
+    {"commission", "العمولة", "Commission", "Commission"},
+    {"delivery_offer", "عروض التوصيل والخصومات", "Delivery offers & discounts",
+     "Offres de livraison et remises"},
+    {"payment_fees", "رسوم الدفع", "Payment fees", "Frais de paiement"},
+    {"ads", "الإعلانات", "Ads", "Publicité"},
+    {"other", "أخرى (تعويضات/غرامات)", "Other (compensation/penalties)", "Autres (compensations/pénalités)"},
+    {"vat", "ضريبة القيمة المضافة", "VAT", "TVA"},
+    {"total_ded", "إجمالي الخصومات (شامل الضريبة)", "Total deductions (incl. VAT)",
+     "Total des déductions (TTC)"},
+    {"ded_pct", "نسبة الخصومات من المبيعات", "Deductions % of sales", "Déductions en % des ventes"},
+    {"comm_rate", "نسبة العمولة (شاملة الضريبة ÷ المبيعات بدون الضريبة)",
+     "Commission rate (incl. VAT ÷ sales ex. VAT)", "Taux de commission (TTC ÷ ventes HT)"},
+    {"net100", "الصافي من كل 100 ريال", "Net per 100 SAR", "Net pour 100 SAR"},
+    {"docs", "عدد المستندات", "Docs", "Documents"},
+    {"flags", "تنبيهات", "Alerts", "Alertes"},
+    {"no_sales", "لا توجد مبيعات في المستندات", "No sales in the documents",
+     "Pas de ventes dans les documents"},
+    {"file", "الملف", "File", "Fichier"},
+    {"kind", "النوع", "Type", "Type"},
+    {"invoice_no", "رقم الفاتورة", "Invoice no.", "N° de facture"},
+    {"period", "الفترة", "Period", "Période"},
+    {"status", "الحالة", "Status", "Statut"},
+    {"ok", "سليم", "OK", "OK"},
+    {"kind_invoice", "فاتورة عمولة", "Commission invoice", "Facture de commission"},
+    {"kind_ads_invoice", "فاتورة إعلانات", "Ads invoice", "Facture publicitaire"},
+    {"kind_payout", "تقرير دفعة", "Payout report", "Rapport de paiement"},
+    {"kind_orders", "بيانات طلبات", "Orders data", "Données de commandes"},
+    {"reason_duplicate", "مكرر", "Duplicate", "Doublon"},
+    {"reason_summary", "ملخص مكرر لفاتورة", "Summary of an invoice", "Résumé d'une facture"},
+    {"reason_statement", "كشف حساب (لا يحتوي عمولات جديدة)", "Account statement (no new fees)",
+     "Relevé de compte (pas de nouveaux frais)"},
+    {"reason_orders", "بيانات طلبات (المبيعات موجودة في الفاتورة)", "Order data (sales are in the invoice)",
+     "Données de commandes (ventes dans la facture)"},
+    {"reason_unknown", "غير معروف / شكل غير مدعوم", "Unknown / unsupported layout",
+     "Inconnu / format non pris en charge"},
+    {"reason_unreadable", "لا يمكن قراءته", "Cannot be read", "Illisible"},
+    {"dup_warning",
+     "تم تجاهل {n} ملف مكرر (نسخة طبق الأصل من ملف آخر). راجع تبويب الملاحظات: لو الفواتير دي مفروض تكون "
+     "مختلفة "
+     "فحمّلها من التطبيق من جديد.",
+     "{n} duplicate file(s) ignored (exact copies of another file). See Notes: if these were meant to be "
+     "different invoices, download them again from the app.",
+     "{n} fichier(s) en double ignorés (copies identiques). Voir Notes : s'il devait s'agir de factures "
+     "différentes, retéléchargez-les."},
+    {"export_done", "تم الحفظ: {p}", "Saved: {p}", "Enregistré : {p}"},
+    {"nothing", "اقرأ بعض الملفات أولًا.", "Read some files first.", "Lisez d'abord quelques fichiers."},
+    {"contract_keeta", "سقف عمولة كيتا المتفق عليه (%)", "Agreed Keeta commission cap (%)",
+     "Plafond de commission Keeta convenu (%)"},
+    // The arrow points left in Arabic so that it still runs from the invoice text to the branch name.
+    {"branch_map", "ربط الفروع (نص موجود في الفواتير ← اسم الفرع)",
+     "Branch mapping (text found in invoices → branch name)",
+     "Correspondance des succursales (texte des factures → nom de la succursale)"},
+    {"save", "حفظ", "Save", "Enregistrer"},
+    {"cancel", "إلغاء", "Cancel", "Annuler"},
+    {"reread", "أعد القراءة لتطبيق التغييرات.", "Read again to apply the changes.",
+     "Relancez la lecture pour appliquer les modifications."},
+    {"report_title", "تقرير عمولات تطبيقات التوصيل", "Delivery apps commission report",
+     "Rapport des commissions des applications de livraison"},
+    {"generated", "أُنشئ بواسطة {a}", "Generated by {a}", "Généré par {a}"},
+    {"vat_note", "جميع المبالغ شاملة ضريبة القيمة المضافة 15% ما لم يُذكر خلاف ذلك.",
+     "All figures include 15% VAT unless stated otherwise.",
+     "Tous les montants incluent la TVA de 15 % sauf mention contraire."},
+    {"unallocated", "(غير موزع على فرع)", "(not split by branch)", "(non réparti par succursale)"},
+    {"branch_map_help", "قاعدة في كل سطر: كلمة أو تعبير نمطي = اسم الفرع. مثال: المونسية|الملك فهد = الرياض",
+     "One per line: word or regex = branch name. Example: munsiyah|king fahd = Riyadh",
+     "Une règle par ligne : mot ou regex = nom de la succursale. Exemple : munsiyah|king fahd = Riyad"},
+};
+
+const QString CODES[3] = {QStringLiteral("ar"), QStringLiteral("en"), QStringLiteral("fr")};
+
+// Only the window thread (or the command line's only thread) reads or sets the language, so no lock.
+int current = 0;
+
+const QHash<QString, int>& index() {
+    static const QHash<QString, int> idx = [] {
+        QHash<QString, int> h;
+        const auto& s = S();
+        for (int i = 0; i < int(s.size()); ++i) h.insert(s[i].first, i);
+        return h;
+    }();
+    return idx;
+}
+
+// One pass over the text, so that a value which itself holds "{x}" (a file name, say) is never
+// substituted again.
+QString fill(const QString& text, const TrValues& values) {
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype open = text.indexOf(u'{', i);
+        if (open < 0) break;
+        const qsizetype close = text.indexOf(u'}', open + 1);
+        if (close < 0) break;
+        out += QStringView(text).mid(i, open - i);
+        const QStringView name = QStringView(text).mid(open + 1, close - open - 1);
+        const auto it =
+            std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == name; });
+        if (it != values.end()) {
+            out += it->second;
+            i = close + 1;
+        } else {
+            out += u'{';
+            i = open + 1;
+        }
+    }
+    out += QStringView(text).mid(i);
+    return out;
+}
+
+}  // namespace
+
+const std::vector<std::pair<QString, std::array<QString, 3>>>& S() {
+    static const auto table = [] {
+        std::vector<std::pair<QString, std::array<QString, 3>>> t;
+        t.reserve(std::size(ENTRIES));
+        for (const Entry& e : ENTRIES)
+            t.push_back({QString::fromUtf8(e.key),
+                         {QString::fromUtf8(e.ar), QString::fromUtf8(e.en), QString::fromUtf8(e.fr)}});
+        return t;
+    }();
+    return table;
+}
+
+void set_lang(const QString& code) {
+    current = 0;
+    for (int i = 0; i < 3; ++i)
+        if (code == CODES[i]) current = i;
+}
+
+QString lang() {
+    return CODES[current];
+}
+
+bool has_key(const QString& key) {
+    return index().contains(key);
+}
+
+QString tr(const QString& key, const TrValues& values) {
+    const auto it = index().constFind(key);
+    if (it == index().constEnd()) return key;
+    const QString& text = S()[*it].second[current];
+    return values.empty() ? text : fill(text, values);
+}
+
+}  // namespace corvane

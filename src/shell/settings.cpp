@@ -1,0 +1,168 @@
+#include "shell/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace corvane {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The fallback data folder bears the product name.
+constexpr char FALLBACK_NAME[] = "Corvane";
+
+Json defaults() {
+    Json d = Json::object();
+    d["language"] = "ar";
+    d["theme"] = "dark";
+    d["last_dir"] = "";
+    d["keeta_cap"] = 22.0;
+    d["branch_rules"] = "";
+    return d;
+}
+
+std::string key_of(const QString& key) {
+    return key.toStdString();
+}
+
+// True when the folder exists (made if needed) and takes a file: the probe is written, then removed.
+bool writable_dir(const QString& dir) {
+    if (!QDir().mkpath(dir)) return false;
+    QFile probe(QDir(dir).filePath(QStringLiteral(".w")));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const bool written = probe.write("1", 1) == 1 && probe.flush();
+    probe.close();
+    // A probe that cannot be removed means the folder is not ours to manage: take the fallback.
+    return written && probe.error() == QFileDevice::NoError && probe.remove();
+}
+
+// The file's object, or nothing when the file is missing, unreadable or not a JSON object in clean UTF-8.
+std::optional<Json> read_object(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) return std::nullopt;
+    f.close();
+    // nlohmann would skip a byte-order mark silently; the file format has none.
+    if (bytes.startsWith("\xEF\xBB\xBF")) return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)QString(utf8(bytes));
+    if (utf8.hasError()) return std::nullopt;
+    Json parsed = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    return parsed;
+}
+
+}  // namespace
+
+QString base_dir() {
+#ifdef _WIN32
+    std::wstring buf(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, buf.data(), DWORD(buf.size()));
+        if (n == 0) return QDir::currentPath();
+        if (n < buf.size()) {
+            buf.resize(n);
+            break;
+        }
+        buf.resize(buf.size() * 2);
+    }
+    return QFileInfo(QDir::fromNativeSeparators(QString::fromStdWString(buf))).absolutePath();
+#else
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    if (exe.isEmpty()) return QDir::currentPath();
+    return QFileInfo(exe).absolutePath();
+#endif
+}
+
+QString data_dir() {
+    return data_dir_in(base_dir());
+}
+
+QString data_dir_in(const QString& base) {
+    const QString own = QDir(base).filePath(QStringLiteral("data"));
+    if (writable_dir(own)) return own;
+    const QString appdata = qEnvironmentVariable("APPDATA");
+    const QString root = appdata.isEmpty() ? QDir::homePath() : QDir::fromNativeSeparators(appdata);
+    const QString fallback = QDir(root).filePath(QString::fromLatin1(FALLBACK_NAME));
+    QDir().mkpath(fallback);
+    return fallback;
+}
+
+struct Settings::Impl {
+    QString path;
+    Json values = defaults();
+};
+
+Settings::Settings() : Settings(QDir(data_dir()).filePath(QStringLiteral("settings.json"))) {}
+
+Settings::Settings(const QString& file_path) : impl_(std::make_unique<Impl>()) {
+    impl_->path = file_path;
+    if (auto file = read_object(file_path)) {
+        // Known keys keep their place; others follow in the file's order.
+        for (auto& [k, v] : file->items()) impl_->values[k] = std::move(v);
+    }
+}
+
+Settings::~Settings() = default;
+Settings::Settings(const Settings& other) : impl_(std::make_unique<Impl>(*other.impl_)) {}
+Settings& Settings::operator=(const Settings& other) {
+    if (this != &other) *impl_ = *other.impl_;
+    return *this;
+}
+Settings::Settings(Settings&&) noexcept = default;
+Settings& Settings::operator=(Settings&&) noexcept = default;
+
+QString Settings::path() const {
+    return impl_->path;
+}
+
+QString Settings::text(const QString& key) const {
+    const auto it = impl_->values.find(key_of(key));
+    if (it == impl_->values.end() || !it->is_string()) return {};
+    return QString::fromStdString(it->get<std::string>());
+}
+
+double Settings::number(const QString& key, double fallback) const {
+    const auto it = impl_->values.find(key_of(key));
+    if (it == impl_->values.end() || !it->is_number()) return fallback;
+    return it->get<double>();
+}
+
+void Settings::set(const QString& key, const QString& value) {
+    impl_->values[key_of(key)] = value.toStdString();
+}
+
+void Settings::set(const QString& key, double value) {
+    impl_->values[key_of(key)] = value;
+}
+
+bool Settings::save() const {
+    const QFileInfo info(impl_->path);
+    if (!QDir().mkpath(info.absolutePath())) return false;
+    // Every string is clean UTF-8 (from Qt, or from a file checked on loading); should one not be, a
+    // replacement character beats an exception.
+    const std::string out = impl_->values.dump(2, ' ', false, Json::error_handler_t::replace);
+    // Written through a temporary file that replaces the old one at commit, so a crash mid-save never
+    // leaves a damaged settings file.
+    QSaveFile f(impl_->path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (f.write(out.data(), qint64(out.size())) != qint64(out.size())) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+}  // namespace corvane

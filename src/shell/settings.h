@@ -1,0 +1,53 @@
+// The data folder beside the executable (or in the user's profile) and the settings kept in it as one
+// JSON file.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace corvane {
+
+// The folder that holds the running executable; works before (and without) a QCoreApplication.
+QString base_dir();
+
+// The data folder of this run: data_dir_in(base_dir()). Decided afresh on every call.
+QString data_dir();
+
+// "data" in base when it can be created and written, else "Corvane" in $APPDATA (when set and not empty) or
+// in the home folder. When even the fallback cannot be created its path is still returned: the program then
+// runs on defaults, and saving the settings or the cache fails quietly.
+QString data_dir_in(const QString& base);
+
+// The settings: the defaults (language, theme, last_dir, keeta_cap, branch_rules, in that order), overlaid
+// by the file's members. Unknown members are kept and written back after the known ones.
+class Settings {
+  public:
+    // Defaults, then settings.json in the data folder.
+    Settings();
+    // Defaults, then the given file; any problem reading it leaves the defaults.
+    explicit Settings(const QString& file_path);
+    ~Settings();
+    Settings(const Settings& other);
+    Settings& operator=(const Settings& other);
+    Settings(Settings&&) noexcept;
+    Settings& operator=(Settings&&) noexcept;
+
+    QString path() const;
+
+    // The value as text; empty when it is missing or not a JSON string.
+    QString text(const QString& key) const;
+    // The value when it is a JSON number, else fallback.
+    double number(const QString& key, double fallback) const;
+
+    void set(const QString& key, const QString& value);
+    void set(const QString& key, double value);
+
+    // Writes the whole map, replacing the file in one step. False when it could not be written.
+    bool save() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,184 @@
+#include "shell/i18n.h"
+
+#include <gtest/gtest.h>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace corvane {
+namespace {
+
+// The language is process-wide; every test starts and ends in Arabic.
+class I18n : public ::testing::Test {
+  protected:
+    void SetUp() override { set_lang("ar"); }
+    void TearDown() override { set_lang("ar"); }
+};
+
+QSet<QString> placeholders(const QString& text) {
+    static const QRegularExpression rx(QStringLiteral("\\{[a-z]+\\}"));
+    QSet<QString> found;
+    for (auto it = rx.globalMatch(text); it.hasNext();) found.insert(it.next().captured());
+    return found;
+}
+
+TEST_F(I18n, CatalogueHoldsEveryKeyOnceWithThreeTexts) {
+    // The keys other parts of the program look up.
+    const QStringList keys = {"title",
+                              "add_files",
+                              "add_folder",
+                              "clear",
+                              "drop_here",
+                              "reading",
+                              "read_done",
+                              "tab_summary",
+                              "tab_monthly",
+                              "tab_branches",
+                              "tab_docs",
+                              "tab_notes",
+                              "export_xlsx",
+                              "export_pdf",
+                              "settings",
+                              "about",
+                              "dev_free",
+                              "dev_site",
+                              "dev_apps",
+                              "dev_fb",
+                              "dev_version",
+                              "about_text",
+                              "dark",
+                              "light",
+                              "app",
+                              "month",
+                              "branch",
+                              "all_apps",
+                              "all_months",
+                              "sales",
+                              "orders",
+                              "commission",
+                              "delivery_offer",
+                              "payment_fees",
+                              "ads",
+                              "other",
+                              "vat",
+                              "total_ded",
+                              "ded_pct",
+                              "comm_rate",
+                              "net100",
+                              "docs",
+                              "flags",
+                              "no_sales",
+                              "file",
+                              "kind",
+                              "invoice_no",
+                              "period",
+                              "status",
+                              "ok",
+                              "kind_invoice",
+                              "kind_ads_invoice",
+                              "kind_payout",
+                              "kind_orders",
+                              "reason_duplicate",
+                              "reason_summary",
+                              "reason_statement",
+                              "reason_orders",
+                              "reason_unknown",
+                              "reason_unreadable",
+                              "dup_warning",
+                              "export_done",
+                              "nothing",
+                              "contract_keeta",
+                              "branch_map",
+                              "save",
+                              "cancel",
+                              "reread",
+                              "report_title",
+                              "generated",
+                              "vat_note",
+                              "unallocated",
+                              "branch_map_help"};
+    for (const QString& k : keys) EXPECT_TRUE(has_key(k)) << k.toStdString();
+
+    QSet<QString> seen;
+    for (const auto& [key, texts] : S()) {
+        EXPECT_FALSE(seen.contains(key)) << "duplicate " << key.toStdString();
+        seen.insert(key);
+        for (const QString& t : texts) EXPECT_FALSE(t.trimmed().isEmpty()) << key.toStdString();
+    }
+    EXPECT_EQ(seen, QSet<QString>(keys.begin(), keys.end()));
+}
+
+TEST_F(I18n, TranslationsKeepEveryPlaceholder) {
+    for (const auto& [key, texts] : S()) {
+        const QSet<QString> english = placeholders(texts[1]);
+        EXPECT_EQ(placeholders(texts[0]), english) << key.toStdString() << " (ar)";
+        EXPECT_EQ(placeholders(texts[2]), english) << key.toStdString() << " (fr)";
+    }
+}
+
+TEST_F(I18n, FixedTexts) {
+    struct Case {
+        const char* lang;
+        const char* key;
+        TrValues values;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"en",
+         "read_done",
+         {{"s", "12"}, {"k", "3"}},
+         "12 documents read. 3 file(s) set aside (duplicate / summary / order data)."},
+        {"fr", "reading", {{"a", "1"}, {"b", "4"}, {"n", "x.pdf"}}, "Lecture 1 sur 4 : x.pdf"},
+        {"ar", "export_done", {{"p", "/tmp/r.xlsx"}}, "تم الحفظ: /tmp/r.xlsx"},
+        {"ar", "tab_summary", {}, "الملخص"},
+        {"ar", "tab_monthly", {}, "شهريًا"},
+        {"ar", "tab_branches", {}, "الفروع"},
+        {"ar", "tab_docs", {}, "المستندات"},
+        {"ar", "tab_notes", {}, "ملاحظات"},
+        // Used as data elsewhere: a branch name and the no-sales alert.
+        {"ar", "unallocated", {}, "(غير موزع على فرع)"},
+        {"ar", "no_sales", {}, "لا توجد مبيعات في المستندات"},
+        {"en",
+         "branch_map_help",
+         {},
+         "One per line: word or regex = branch name. Example: munsiyah|king fahd = Riyadh"},
+    };
+    for (const Case& c : cases) {
+        set_lang(c.lang);
+        EXPECT_EQ(tr(c.key, c.values), QString::fromUtf8(c.expected)) << c.lang << " " << c.key;
+    }
+}
+
+TEST_F(I18n, Placeholders) {
+    set_lang("en");
+    // Without values the text comes back as stored.
+    EXPECT_EQ(tr("reading"), "Reading {a} of {b}: {n}");
+    // Names the text does not use are ignored; a value holding braces is not filled in again.
+    EXPECT_EQ(tr("export_done", {{"x", "1"}, {"p", "{p} and {x}"}}), "Saved: {p} and {x}");
+    EXPECT_EQ(tr("reading", {{"n", "{a}.pdf"}, {"a", "1"}, {"b", "2"}}), "Reading 1 of 2: {a}.pdf");
+}
+
+TEST_F(I18n, MissingKeyComesBackUnchanged) {
+    for (const char* lang : {"ar", "en"}) {
+        set_lang(lang);
+        EXPECT_FALSE(has_key("kind_letter"));
+        EXPECT_EQ(tr("kind_letter"), "kind_letter");
+        EXPECT_EQ(tr("kind_letter", {{"n", "5"}}), "kind_letter");
+        EXPECT_EQ(tr("{n} missing", {{"n", "5"}}), "{n} missing");
+    }
+}
+
+TEST_F(I18n, LanguageCodes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"en", "en"}, {"fr", "fr"}, {"ar", "ar"}, {"de", "ar"}, {"", "ar"}, {"EN", "ar"}, {"en ", "ar"},
+    };
+    for (const auto& [code, expected] : cases) {
+        set_lang("fr");
+        set_lang(code);
+        EXPECT_EQ(lang(), expected) << '"' << code << '"';
+    }
+    set_lang("de");
+    EXPECT_EQ(tr("save"), QString::fromUtf8("حفظ"));
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,219 @@
+#include "shell/settings.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace corvane {
+namespace {
+
+QByteArray read_all(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void write_all(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+const QByteArray DEFAULT_FILE =
+    "{\n"
+    "  \"language\": \"ar\",\n"
+    "  \"theme\": \"dark\",\n"
+    "  \"last_dir\": \"\",\n"
+    "  \"keeta_cap\": 22.0,\n"
+    "  \"branch_rules\": \"\"\n"
+    "}";
+
+void expect_defaults(const Settings& s) {
+    EXPECT_EQ(s.text("language"), "ar");
+    EXPECT_EQ(s.text("theme"), "dark");
+    EXPECT_EQ(s.text("last_dir"), "");
+    EXPECT_EQ(s.number("keeta_cap", -1), 22.0);
+    EXPECT_EQ(s.text("branch_rules"), "");
+}
+
+TEST(Settings, MissingFileGivesDefaultsAndRoundTrips) {
+    QTemporaryDir tmp;
+    // The folder does not exist yet: saving makes it.
+    const QString path = tmp.filePath("sub/settings.json");
+    Settings s(path);
+    EXPECT_EQ(s.path(), path);
+    expect_defaults(s);
+    EXPECT_FALSE(QFileInfo::exists(path)) << "loading must not write";
+    EXPECT_EQ(s.text("keeta_cap"), "") << "a number is not text";
+    EXPECT_EQ(s.number("theme", 7.5), 7.5) << "text is not a number";
+    EXPECT_EQ(s.number("absent", 1.5), 1.5);
+
+    s.set("language", "fr");
+    s.set("last_dir", "/home/u/فواتير");
+    s.set("keeta_cap", 18.5);
+    s.set("window_width", 1200.0);
+    ASSERT_TRUE(s.save());
+
+    const Settings back(path);
+    EXPECT_EQ(back.text("language"), "fr");
+    EXPECT_EQ(back.text("theme"), "dark");
+    EXPECT_EQ(back.text("last_dir"), QString::fromUtf8("/home/u/فواتير"));
+    EXPECT_EQ(back.number("keeta_cap", -1), 18.5);
+    EXPECT_EQ(back.number("window_width", -1), 1200.0);
+}
+
+TEST(Settings, PartialFileIsCompletedByDefaults) {
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("settings.json");
+    write_all(path, R"({"language": "en"})");
+    Settings s(path);
+    EXPECT_EQ(s.text("language"), "en");
+    EXPECT_EQ(s.text("theme"), "dark");
+    EXPECT_EQ(s.number("keeta_cap", -1), 22.0);
+    ASSERT_TRUE(s.save());
+    QByteArray expected = DEFAULT_FILE;
+    expected.replace("\"ar\"", "\"en\"");
+    EXPECT_EQ(read_all(path), expected);
+}
+
+TEST(Settings, UnknownMembersFollowKnownOnesInFileOrder) {
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("settings.json");
+    // An integer cap is still a number; values keep the type the file gives them.
+    write_all(path, R"({"zeta": {"x": [1, 2]}, "theme": "light", "alpha": true, "keeta_cap": 25})");
+    Settings s(path);
+    EXPECT_EQ(s.number("keeta_cap", -1), 25.0);
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(read_all(path),
+              "{\n"
+              "  \"language\": \"ar\",\n"
+              "  \"theme\": \"light\",\n"
+              "  \"last_dir\": \"\",\n"
+              "  \"keeta_cap\": 25,\n"
+              "  \"branch_rules\": \"\",\n"
+              "  \"zeta\": {\n"
+              "    \"x\": [\n"
+              "      1,\n"
+              "      2\n"
+              "    ]\n"
+              "  },\n"
+              "  \"alpha\": true\n"
+              "}");
+}
+
+TEST(Settings, BadFilesGiveDefaultsAndAreReplacedOnSave) {
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"empty", ""},
+        {"garbage", "not json at all {"},
+        {"truncated", R"({"language": "en", "theme": )"},
+        {"byte-order mark", "\xEF\xBB\xBF{\"language\": \"en\"}"},
+        {"list at top level", R"([{"language": "en"}])"},
+        {"string at top level", R"("en")"},
+        {"invalid UTF-8 in a string", "{\"language\": \"en\", \"last_dir\": \"\xC3\x28\"}"},
+        {"overlong UTF-8", "{\"language\": \"en\", \"last_dir\": \"\xC0\xAF\"}"},
+        {"trailing text", R"({"language": "en"} x)"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath("settings.json");
+        write_all(path, bytes);
+        Settings s(path);
+        expect_defaults(s);
+        ASSERT_TRUE(s.save());
+        EXPECT_EQ(read_all(path), DEFAULT_FILE);
+    }
+}
+
+TEST(Settings, ArabicIsWrittenAsIs) {
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("settings.json");
+    const QString rules = QString::fromUtf8("المونسية|الملك فهد = الرياض\nالعليا = العليا");
+    Settings s(path);
+    s.set("branch_rules", rules);
+    ASSERT_TRUE(s.save());
+    const QByteArray bytes = read_all(path);
+    EXPECT_TRUE(bytes.contains("\"branch_rules\": \"" +
+                               QString::fromUtf8("المونسية|الملك فهد = الرياض").toUtf8() + "\\n"));
+    EXPECT_FALSE(bytes.contains("\\u"));
+    EXPECT_EQ(Settings(path).text("branch_rules"), rules);
+}
+
+TEST(Settings, FailedSaveReportsAndKeepsTheOldFile) {
+    QTemporaryDir tmp;
+    write_all(tmp.filePath("blocker"), "a file, not a folder");
+    Settings s(tmp.filePath("blocker/settings.json"));
+    s.set("theme", "light");
+    EXPECT_FALSE(s.save());
+    EXPECT_EQ(s.text("theme"), "light");
+    EXPECT_EQ(read_all(tmp.filePath("blocker")), "a file, not a folder");
+
+    // The settings path itself taken by a folder: nothing is written, and the folder stays.
+    QDir(tmp.path()).mkdir("taken");
+    EXPECT_FALSE(Settings(tmp.filePath("taken")).save());
+    EXPECT_TRUE(QFileInfo(tmp.filePath("taken")).isDir());
+}
+
+// Sets environment variables for one scope and puts back what was there.
+class EnvGuard {
+  public:
+    explicit EnvGuard(std::initializer_list<const char*> names) {
+        for (const char* n : names) saved_.push_back({n, qEnvironmentVariableIsSet(n), qgetenv(n)});
+    }
+    ~EnvGuard() {
+        for (const auto& v : saved_) v.was_set ? qputenv(v.name, v.value) : qunsetenv(v.name);
+    }
+
+  private:
+    struct Saved {
+        const char* name;
+        bool was_set;
+        QByteArray value;
+    };
+    std::vector<Saved> saved_;
+};
+
+TEST(DataDir, WritableBaseGetsDataFolderWithoutProbe) {
+    QTemporaryDir tmp;
+    const QString base = tmp.filePath("deep/program");
+    const QString dir = data_dir_in(base);
+    EXPECT_EQ(dir, base + "/data");
+    EXPECT_TRUE(QFileInfo(dir).isDir());
+    EXPECT_TRUE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    // A second call finds the folder already there.
+    EXPECT_EQ(data_dir_in(base), dir);
+}
+
+TEST(DataDir, UnwritableBaseFallsBackToProfile) {
+    EnvGuard guard({"APPDATA", "HOME"});
+    QTemporaryDir tmp;
+    // "data" taken by a file makes the folder impossible to create, even for root.
+    const QString base = tmp.filePath("program");
+    QDir().mkpath(base);
+    write_all(base + "/data", "x");
+
+    qputenv("APPDATA", tmp.filePath("roaming").toUtf8());
+    qputenv("HOME", tmp.filePath("home").toUtf8());
+    EXPECT_EQ(data_dir_in(base), tmp.filePath("roaming/Corvane"));
+    EXPECT_TRUE(QFileInfo(tmp.filePath("roaming/Corvane")).isDir());
+
+    for (bool unset : {false, true}) {
+        unset ? qunsetenv("APPDATA") : qputenv("APPDATA", "");
+        EXPECT_EQ(data_dir_in(base), tmp.filePath("home/Corvane")) << (unset ? "unset" : "empty");
+        EXPECT_TRUE(QFileInfo(tmp.filePath("home/Corvane")).isDir());
+    }
+}
+
+TEST(DataDir, BaseIsTheExecutablesFolderWhereverWeRunFrom) {
+    const QString before = QDir::currentPath();
+    QTemporaryDir tmp;
+    QDir::setCurrent(tmp.path());
+    const QString base = base_dir();
+    QDir::setCurrent(before);
+    EXPECT_TRUE(QFileInfo(base).isAbsolute());
+    EXPECT_TRUE(QFileInfo(base + "/shell_test").isFile()) << base.toStdString();
+}
+
+}  // namespace
+}  // namespace corvane
