@@ -1,0 +1,26 @@
+// Text helpers every layer uses: Unicode regular expressions, code-point reversal, the month of a path.
+#pragma once
+
+#include <QRegularExpression>
+#include <QString>
+
+namespace corvane {
+
+// A regular expression whose \d \w \s \b follow Unicode, as every pattern of the program expects.
+QRegularExpression urx(const QString& pattern,
+                       QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption);
+
+// The text with its code points in reverse order (surrogate pairs stay whole).
+QString reversed(const QString& text);
+
+// True for the characters that count as whitespace in document text (Unicode spaces, the
+// information separators U+001C..U+001F and NEL).
+bool is_space(char32_t c);
+
+// The first run of the form 20YY-MM that stands between two path separators, else the empty text.
+QString folder_month(const QString& path);
+
+// The part of a path after its last separator (either / or \).
+QString base_name(const QString& path);
+
+}  // namespace corvane

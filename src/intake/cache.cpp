@@ -1,0 +1,227 @@
+// The parse cache: one entry per PDF digest, holding the result together with the display path and
+// branch rules it was made under, and a digest of its own bytes so that a torn or foreign entry is
+// recognised and recomputed rather than believed.
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include "common/error.h"
+#include "common/sha256.h"
+#include "intake/ingest.h"
+#include "model/branches.h"
+
+namespace corvane {
+
+namespace {
+
+QString& cache_folder() {
+    static QString folder;
+    return folder;
+}
+
+constexpr char MAGIC[8] = {'C', 'R', 'V', 'C', 'A', 'C', 'H', 'E'};
+constexpr quint32 FORMAT = 1;
+constexpr qint64 MAX_ENTRY = 64 << 20;
+constexpr int DIGEST_SIZE = 32;
+
+QByteArray sha256_raw(const QByteArray& data) {
+    Sha256 sha;
+    sha.update(data.constData(), data.size());
+    return QByteArray::fromHex(sha.hex().toLatin1());
+}
+
+template <typename T>
+void put_opt(QDataStream& s, const std::optional<T>& v) {
+    s << v.has_value();
+    if (v) s << *v;
+}
+
+void put_date(QDataStream& s, const std::optional<QDate>& d) {
+    s << d.has_value();
+    if (d) s << static_cast<qint64>(d->toJulianDay());
+}
+
+void put_statement(QDataStream& s, const Statement& st) {
+    s << st.app << st.kind << st.file << st.invoice_no;
+    put_date(s, st.issued);
+    put_date(s, st.period_from);
+    put_date(s, st.period_to);
+    s << st.branch;
+    put_opt(s, st.sales_inc);
+    put_opt(s, st.sales_ex);
+    put_opt<qint64>(s, st.orders ? std::optional<qint64>(*st.orders) : std::nullopt);
+    s << static_cast<quint32>(st.lines.size());
+    for (const auto& [cat, amount] : st.lines) s << cat << amount;
+    s << static_cast<quint32>(st.detail.size());
+    for (const auto& d : st.detail) s << d.label << d.category << d.amount_ex;
+    put_opt(s, st.vat);
+    put_opt(s, st.total_inc);
+    put_opt(s, st.net_payout);
+    s << static_cast<quint32>(st.children.size());
+    for (const auto& child : st.children) put_statement(s, child);
+    s << static_cast<quint32>(st.warnings.size());
+    for (const auto& w : st.warnings) s << w;
+    s << st.exempt << st.month;
+}
+
+// Reading side: every count is checked against what is left, so a bad entry cannot make us allocate.
+struct Reader {
+    QDataStream& s;
+    qint64 size;
+
+    bool ok() const { return s.status() == QDataStream::Ok; }
+    bool count(quint32& n) {
+        s >> n;
+        return ok() && n <= static_cast<quint64>(size - s.device()->pos());
+    }
+    template <typename T>
+    bool opt(std::optional<T>& v) {
+        bool has = false;
+        s >> has;
+        if (has) {
+            T x{};
+            s >> x;
+            v = x;
+        }
+        return ok();
+    }
+    bool date(std::optional<QDate>& d) {
+        bool has = false;
+        s >> has;
+        if (has) {
+            qint64 jd = 0;
+            s >> jd;
+            QDate parsed = QDate::fromJulianDay(jd);
+            if (!parsed.isValid()) return false;
+            d = parsed;
+        }
+        return ok();
+    }
+    bool statement(Statement& st, int depth) {
+        if (depth > 8) return false;
+        s >> st.app >> st.kind >> st.file >> st.invoice_no;
+        if (!date(st.issued) || !date(st.period_from) || !date(st.period_to)) return false;
+        s >> st.branch;
+        std::optional<qint64> orders;
+        if (!opt(st.sales_inc) || !opt(st.sales_ex) || !opt(orders)) return false;
+        if (orders) st.orders = *orders;
+        quint32 n = 0;
+        if (!count(n)) return false;
+        for (quint32 i = 0; i < n; ++i) {
+            QString cat;
+            double amount = 0;
+            s >> cat >> amount;
+            st.lines.emplace_back(cat, amount);
+        }
+        if (!count(n)) return false;
+        for (quint32 i = 0; i < n; ++i) {
+            FeeLine d;
+            s >> d.label >> d.category >> d.amount_ex;
+            st.detail.push_back(d);
+        }
+        if (!opt(st.vat) || !opt(st.total_inc) || !opt(st.net_payout)) return false;
+        if (!count(n)) return false;
+        for (quint32 i = 0; i < n && ok(); ++i) {
+            Statement child;
+            if (!statement(child, depth + 1)) return false;
+            st.children.push_back(std::move(child));
+        }
+        if (!count(n)) return false;
+        for (quint32 i = 0; i < n; ++i) {
+            QString w;
+            s >> w;
+            st.warnings.push_back(w);
+        }
+        s >> st.exempt >> st.month;
+        return ok();
+    }
+};
+
+QString entry_path(const QString& digest) {
+    return cache_folder() + QStringLiteral("/%1-%2.bin").arg(PARSER_VERSION).arg(digest.left(32));
+}
+
+}  // namespace
+
+QByteArray encode_entry(const QString& display, const QString& rules, const PdfResult& result) {
+    QByteArray body;
+    {
+        QDataStream s(&body, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_6_4);
+        s << FORMAT << display << rules;
+        s << static_cast<quint32>(result.statements.size());
+        for (const auto& st : result.statements) put_statement(s, st);
+        s << result.skipped.has_value();
+        if (result.skipped) s << result.skipped->file << result.skipped->reason << result.skipped->app;
+    }
+    QByteArray out(MAGIC, sizeof MAGIC);
+    out += body;
+    out += sha256_raw(out);
+    return out;
+}
+
+std::optional<PdfResult> decode_entry(const QByteArray& bytes, const QString& display, const QString& rules) {
+    const qsizetype head = sizeof MAGIC;
+    if (bytes.size() < head + DIGEST_SIZE || !bytes.startsWith(QByteArray(MAGIC, head))) return std::nullopt;
+    const QByteArray signed_part = bytes.left(bytes.size() - DIGEST_SIZE);
+    if (sha256_raw(signed_part) != bytes.right(DIGEST_SIZE)) return std::nullopt;
+
+    QByteArray body = signed_part.mid(head);
+    QDataStream s(body);
+    s.setVersion(QDataStream::Qt_6_4);
+    Reader r{s, body.size()};
+    quint32 format = 0;
+    QString stored_display, stored_rules;
+    s >> format;
+    if (!r.ok() || format != FORMAT) return std::nullopt;
+    s >> stored_display >> stored_rules;
+    if (!r.ok() || stored_display != display || stored_rules != rules) return std::nullopt;
+
+    PdfResult result;
+    quint32 n = 0;
+    if (!r.count(n)) return std::nullopt;
+    for (quint32 i = 0; i < n; ++i) {
+        Statement st;
+        if (!r.statement(st, 0)) return std::nullopt;
+        result.statements.push_back(std::move(st));
+    }
+    bool has_skip = false;
+    s >> has_skip;
+    if (has_skip) {
+        Skipped sk;
+        s >> sk.file >> sk.reason >> sk.app;
+        result.skipped = sk;
+    }
+    if (!r.ok() || !s.atEnd()) return std::nullopt;
+    return result;
+}
+
+void set_cache_dir(const QString& path) {
+    if (!path.isEmpty() && !QDir().mkpath(path))
+        throw Error(QStringLiteral("cannot create the cache folder: ") + path);
+    cache_folder() = path;
+}
+
+QString cache_dir() { return cache_folder(); }
+
+PdfResult cached(const QString& digest, const QString& display, const std::function<PdfResult()>& compute) {
+    if (cache_folder().isEmpty()) return compute();
+    const QString path = entry_path(digest);
+    const QString rules = custom_rules_key();
+    {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly) && f.size() <= MAX_ENTRY) {
+            if (auto hit = decode_entry(f.readAll(), display, rules)) return *hit;
+        }
+    }
+    PdfResult result = compute();
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(encode_entry(display, rules, result));
+        out.commit();  // a failure leaves the old entry or none; either is recomputed later
+    }
+    return result;
+}
+
+}  // namespace corvane

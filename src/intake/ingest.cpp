@@ -1,0 +1,140 @@
+#include "intake/ingest.h"
+
+#include <QHash>
+#include <QSet>
+
+#include "common/error.h"
+#include "common/text.h"
+#include "intake/zip_road.h"
+#include "parsers/mrsool_xlsx.h"
+
+namespace corvane {
+
+namespace {
+
+struct FirstCopy {
+    QString path;
+    QString app;
+};
+
+bool ends_with_any(const QString& lower, std::initializer_list<const char*> endings) {
+    for (const char* e : endings)
+        if (lower.endsWith(QLatin1String(e))) return true;
+    return false;
+}
+
+void read_loose_pdf(const QString& path, const QString& digest, const PdfReader& reader, FirstCopy& first,
+                    IngestResult& out) {
+    PdfResult result = cached(digest, path, [&] { return reader(path, path); });
+    first.app = !result.statements.empty()      ? result.statements.front().app
+                : result.skipped                ? detect_app_from_reason(result.skipped->reason)
+                                                : QString();
+    const QString month = folder_month(path);
+    for (Statement& st : result.statements) {
+        st.month = month;
+        st.file = path;
+        out.statements.push_back(std::move(st));
+    }
+    if (result.skipped) {
+        result.skipped->file = path;
+        out.skipped.push_back(*result.skipped);
+    }
+}
+
+void read_workbook(const QString& path, IngestResult& out) {
+    std::vector<Statement> statements;
+    try {
+        statements = parse_mrsool_xlsx(path, path);
+    } catch (const std::exception& e) {
+        out.skipped.push_back({path, QStringLiteral("unknown: ") + QString::fromUtf8(e.what()), {}});
+        return;
+    }
+    const QString month = folder_month(path);
+    for (Statement& st : statements) {
+        st.month = month;
+        out.statements.push_back(std::move(st));
+    }
+}
+
+}  // namespace
+
+QString detect_app_from_reason(const QString& reason) {
+    static const QRegularExpression re = urx(QStringLiteral(R"(^\w+: (\w+))"));
+    const auto m = re.match(reason);
+    if (!m.hasMatch()) return {};
+    const QString word = m.captured(1).toLower();
+    for (const QString& app : APPS)
+        if (app == word) return app;
+    return {};
+}
+
+std::pair<std::vector<Statement>, std::vector<Skipped>> dedupe_statements(std::vector<Statement> statements) {
+    std::vector<Statement> kept;
+    std::vector<Skipped> dropped;
+    QHash<QString, QString> seen;  // key -> file of the statement that holds it
+    for (Statement& st : statements) {
+        if (st.invoice_no.isEmpty()) {
+            kept.push_back(std::move(st));
+            continue;
+        }
+        const QString key = st.app + QChar(0) + st.kind + QChar(0) + st.invoice_no;
+        auto it = seen.constFind(key);
+        if (it != seen.constEnd()) {
+            dropped.push_back({st.file, QStringLiteral("duplicate: same invoice number as ") + base_name(*it), {}});
+            continue;
+        }
+        seen.insert(key, st.file);
+        kept.push_back(std::move(st));
+    }
+    return {std::move(kept), std::move(dropped)};
+}
+
+IngestResult ingest(const QStringList& paths, const Progress& progress) {
+    return ingest_with(paths, progress, parse_pdf);
+}
+
+IngestResult ingest_with(const QStringList& paths, const Progress& progress, const PdfReader& read_pdf) {
+    const QStringList files = iter_files(paths);
+    const int total = static_cast<int>(files.size());
+    IngestResult out;
+    QHash<QString, FirstCopy> copies;  // digest -> the first file listed with it
+
+    for (int i = 0; i < total; ++i) {
+        const QString& path = files[i];
+        const QString lower = path.toLower();
+        if (progress) progress(i + 1, total, base_name(path));
+        if (!ends_with_any(lower, {".pdf", ".zip", ".xlsx", ".xls", ".csv"})) continue;
+
+        QString digest;
+        try {
+            digest = file_hash(path);
+        } catch (const Error& e) {
+            out.skipped.push_back({path, QStringLiteral("unreadable: ") + e.message(), {}});
+            continue;
+        }
+        if (auto it = copies.constFind(digest); it != copies.constEnd()) {
+            out.skipped.push_back(
+                {path, QStringLiteral("duplicate: identical copy of ") + base_name(it->path), it->app});
+            continue;
+        }
+        FirstCopy& first = copies[digest];
+        first.path = path;
+
+        if (lower.endsWith(QLatin1String(".pdf"))) {
+            read_loose_pdf(path, digest, read_pdf, first, out);
+        } else if (lower.endsWith(QLatin1String(".zip"))) {
+            read_zip(path, read_pdf, out);
+        } else if (lower.endsWith(QLatin1String(".xlsx")) && base_name(lower).contains(QLatin1String("mrsool"))) {
+            read_workbook(path, out);
+        } else {
+            out.skipped.push_back({path, QStringLiteral("orders"), {}});
+        }
+    }
+
+    auto [kept, dropped] = dedupe_statements(std::move(out.statements));
+    out.statements = std::move(kept);
+    out.skipped.insert(out.skipped.end(), dropped.begin(), dropped.end());
+    return out;
+}
+
+}  // namespace corvane

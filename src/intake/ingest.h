@@ -1,0 +1,61 @@
+// The one entry of the reading core: paths in; statements and the files set aside, with reasons, out.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "model/statement.h"
+#include "parsers/dispatch.h"
+
+namespace corvane {
+
+// The generation of the parsers' output; part of every cache entry's name.
+inline constexpr int PARSER_VERSION = 4;
+
+struct IngestResult {
+    std::vector<Statement> statements;
+    std::vector<Skipped> skipped;
+};
+
+// Called before each listed file is examined: its 1-based number, the number of files, its base name.
+using Progress = std::function<void(int index, int total, const QString& name)>;
+
+// Reads every file below `paths`. Throws Error only for the failures that end a read (a parser
+// failure other than a refusal, an encrypted or unsupported ZIP member, a failed temporary file).
+IngestResult ingest(const QStringList& paths, const Progress& progress = {});
+
+// The same read with another PDF reader in place of parse_pdf (tests give a reader of their own).
+using PdfReader = std::function<PdfResult(const QString& path, const QString& display)>;
+IngestResult ingest_with(const QStringList& paths, const Progress& progress, const PdfReader& read_pdf);
+
+// Every file below the paths, in reading order: per folder its files sorted by code point, then its
+// sub-folders depth first in the order the file system gives them.
+QStringList iter_files(const QStringList& paths);
+
+// SHA-256 of the file's bytes, read in 1 MiB blocks. Throws Error with the system's description.
+QString file_hash(const QString& path);
+
+// Keeps the first statement of each (app, kind, invoice number); returns the kept ones and the records
+// of the dropped ones.
+std::pair<std::vector<Statement>, std::vector<Skipped>> dedupe_statements(std::vector<Statement> statements);
+
+// The app named by a refusal's message ("unknown: Jahez: table not found" -> "jahez"), else empty.
+QString detect_app_from_reason(const QString& reason);
+
+// Points the parse cache at a folder, created when missing (failure throws Error); empty switches it off.
+void set_cache_dir(const QString& path);
+QString cache_dir();
+
+// The stored result for a PDF's digest when one was made under the same display path and branch
+// rules; otherwise computes it, stores it and returns it.
+PdfResult cached(const QString& digest, const QString& display, const std::function<PdfResult()>& compute);
+
+// The cache entry encoding, exposed for its tests.
+QByteArray encode_entry(const QString& display, const QString& rules, const PdfResult& result);
+std::optional<PdfResult> decode_entry(const QByteArray& bytes, const QString& display, const QString& rules);
+
+}  // namespace corvane

@@ -1,0 +1,41 @@
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+
+TEST(FolderMonth, TakesTheFirstMonthBetweenTwoSeparators) {
+    struct Case {
+        const char* path;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"/in/2025-03/jahez.pdf", "2025-03"},
+        {"C:\\in\\2025-04\\x.pdf", "2025-04"},
+        {"/in/2025-03x/2025-05/x.pdf", "2025-05"},
+        {"/in/2025-01/2025-02/x.pdf", "2025-01"},
+        {"2025-03/x.pdf", ""},            // no separator before it
+        {"/in/2025-03", ""},              // no separator after it
+        {"/in/x-2025-03/y.pdf", ""},
+        {"/in/1999-01/y.pdf", ""},
+        {"/in/archive.zip::sub/2025-06/x.pdf", "2025-06"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(folder_month(QString::fromUtf8(c.path)).toStdString(), c.want) << c.path;
+}
+
+TEST(Text, ReversesWholeCodePointsAndNamesTheBase) {
+    EXPECT_EQ(reversed(QStringLiteral("abc")), QStringLiteral("cba"));
+    EXPECT_EQ(reversed(QString::fromUtf8("a😀b")), QString::fromUtf8("b😀a"));
+    EXPECT_EQ(reversed(QString::fromUtf8("رفحاء")), QString::fromUtf8("ءاحفر"));
+    EXPECT_EQ(base_name(QStringLiteral("/a/b/c.pdf")), QStringLiteral("c.pdf"));
+    EXPECT_EQ(base_name(QStringLiteral("C:\\a\\c.pdf")), QStringLiteral("c.pdf"));
+    EXPECT_EQ(base_name(QStringLiteral("c.pdf")), QStringLiteral("c.pdf"));
+}
+
+TEST(Text, UnicodeClassesInPatterns) {
+    EXPECT_TRUE(urx(QStringLiteral(R"(^\d+$)")).match(QString::fromUtf8("٣٤٥")).hasMatch());
+    EXPECT_TRUE(urx(QStringLiteral(R"(^\w+$)")).match(QString::fromUtf8("رسوم")).hasMatch());
+    EXPECT_TRUE(is_space(0x00A0));
+    EXPECT_TRUE(is_space(0x1F));
+    EXPECT_FALSE(is_space(U'x'));
+}

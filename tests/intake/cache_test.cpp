@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstring>
+
+#include "intake/ingest.h"
+#include "model/branches.h"
+#include "support/files.h"
+
+using namespace corvane;
+using corvane::test::write_file;
+
+namespace {
+
+bool same_bits(std::optional<double> a, std::optional<double> b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || std::memcmp(&*a, &*b, sizeof(double)) == 0;
+}
+
+PdfResult rich_result() {
+    Statement st;
+    st.app = "hungerstation";
+    st.kind = "invoice";
+    st.file = "/in/x.zip::a.pdf";
+    st.invoice_no = "HS-1";
+    st.issued = QDate(2025, 3, 31);
+    st.period_to = QDate(2025, 3, 1);
+    st.branch = "الرياض";
+    st.sales_inc = 0.1 + 0.2;
+    st.orders = 0;
+    st.add("Commission", "commission", 1234.5678);
+    st.add("Marketing", "ads", -0.0);
+    st.vat = -0.0;
+    st.total_inc = 1e300;
+    st.warnings = {"sum mismatch: lines 1.0 + vat 2.0 != total 3.0"};
+    st.exempt = 12.5;
+    Statement child = st;
+    child.branch = "(غير موزع على فرع)";
+    child.sales_inc.reset();
+    child.children.push_back(Statement{.app = "hungerstation", .kind = "invoice", .invoice_no = "grandchild"});
+    st.children.push_back(child);
+    return {{st, Statement{.app = "jahez", .kind = "invoice"}}, Skipped{"f", "unknown: Jahez: table not found", ""}};
+}
+
+}  // namespace
+
+TEST(CacheEntry, RoundTripsEveryFieldBitForBit) {
+    const PdfResult original = rich_result();
+    auto back = decode_entry(encode_entry("/in/x.pdf", "", original), "/in/x.pdf", "");
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, original);
+    const Statement& st = back->statements[0];
+    EXPECT_TRUE(same_bits(st.vat, -0.0));
+    EXPECT_TRUE(same_bits(st.sales_inc, 0.1 + 0.2));
+    EXPECT_TRUE(same_bits(st.children[0].sales_inc, std::nullopt));
+    EXPECT_EQ(st.orders, 0);
+    EXPECT_FALSE(st.period_from.has_value());
+    EXPECT_EQ(st.children[0].children[0].invoice_no, "grandchild");
+}
+
+TEST(CacheEntry, RefusesForeignDamagedOrMismatchedEntries) {
+    const QByteArray good = encode_entry("/in/x.pdf", "rules", rich_result());
+    QByteArray flipped = good;
+    flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 1);
+    const std::pair<const char*, QByteArray> bad[] = {
+        {"truncated", good.left(good.size() - 10)},
+        {"flipped byte", flipped},
+        {"garbage", QByteArray(500, 'x')},
+        {"empty", QByteArray()},
+        {"another format", QByteArray("CRVCACHE") + good.mid(8, 10)},
+    };
+    for (const auto& [what, bytes] : bad) EXPECT_FALSE(decode_entry(bytes, "/in/x.pdf", "rules")) << what;
+    EXPECT_FALSE(decode_entry(good, "/in/y.pdf", "rules")) << "another display path";
+    EXPECT_FALSE(decode_entry(good, "/in/x.pdf", "")) << "other branch rules";
+    EXPECT_TRUE(decode_entry(good, "/in/x.pdf", "rules"));
+}
+
+TEST(Cache, StoresComputesAgainWhenItMustAndCanBeSwitchedOff) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("deep/cache");
+    set_cache_dir(folder);
+    ASSERT_TRUE(QDir(folder).exists());
+    const QString digest = QString(64, u'a');
+    int computed = 0;
+    auto compute = [&] {
+        ++computed;
+        return rich_result();
+    };
+
+    EXPECT_EQ(cached(digest, "/p.pdf", compute), rich_result());
+    EXPECT_EQ(cached(digest, "/p.pdf", compute), rich_result());
+    EXPECT_EQ(computed, 1);
+    const QString entry = folder + "/4-" + QString(32, u'a') + ".bin";
+    ASSERT_TRUE(QFile::exists(entry));
+
+    write_file(entry, "damaged");  // recomputed and rewritten
+    cached(digest, "/p.pdf", compute);
+    cached(digest, "/p.pdf", compute);
+    EXPECT_EQ(computed, 2);
+
+    cached(digest, "/moved/p.pdf", compute);  // another display path
+    EXPECT_EQ(computed, 3);
+
+    set_custom_rules("olaya = Head Office");  // other branch rules
+    cached(digest, "/moved/p.pdf", compute);
+    set_custom_rules({});
+    EXPECT_EQ(computed, 4);
+
+    set_cache_dir({});
+    cached(digest, "/p.pdf", compute);
+    cached(digest, "/p.pdf", compute);
+    EXPECT_EQ(computed, 6);
+}

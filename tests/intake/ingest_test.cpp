@@ -1,0 +1,160 @@
+#include "intake/ingest.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+#include <filesystem>
+
+#include "common/error.h"
+#include "support/files.h"
+
+using namespace corvane;
+using corvane::test::fake_pdf;
+using corvane::test::write_file;
+using corvane::test::write_zip;
+
+namespace {
+
+class IngestTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        set_cache_dir({});
+    }
+    QString at(const QString& rel) const { return dir.filePath(rel); }
+    QStringList rel(const QStringList& paths) const {
+        QStringList out;
+        for (const auto& p : paths) out << p.mid(dir.path().size() + 1);
+        return out;
+    }
+    IngestResult read(const QStringList& paths, const Progress& progress = {}) {
+        return ingest_with(paths, progress, fake_pdf);
+    }
+    QTemporaryDir dir;
+};
+
+std::vector<std::string> reasons(const IngestResult& r) {
+    std::vector<std::string> out;
+    for (const auto& s : r.skipped) out.push_back(s.reason.toStdString());
+    return out;
+}
+
+}  // namespace
+
+TEST_F(IngestTest, WalkListsSortedFilesBeforeSubFolders) {
+    for (const char* name : {"b.pdf", "A.pdf", "a.txt", "sub/z.csv", "sub/deeper/y.pdf", "sub/a.pdf"})
+        write_file(at(name), "x");
+    std::filesystem::create_directory_symlink(at("sub").toStdString(), at("link").toStdString());
+    EXPECT_EQ(rel(iter_files({dir.path()})),
+              QStringList({"A.pdf", "a.txt", "b.pdf", "sub/a.pdf", "sub/z.csv", "sub/deeper/y.pdf"}));
+    // Given files are listed as they are, also when missing.
+    EXPECT_EQ(iter_files({at("b.pdf"), at("missing.pdf")}), QStringList({at("b.pdf"), at("missing.pdf")}));
+}
+
+TEST_F(IngestTest, FileHashReadsInBlocks) {
+    QByteArray big(3 * (1 << 20) + 5, 'q');
+    big[123456] = 'z';
+    write_file(at("big.pdf"), big);
+    EXPECT_EQ(file_hash(at("big.pdf")),
+              QString::fromLatin1(QCryptographicHash::hash(big, QCryptographicHash::Sha256).toHex()));
+    EXPECT_THROW(file_hash(at("missing.pdf")), Error);
+}
+
+TEST_F(IngestTest, RoutesEveryFileByItsEndingAndSetsCopiesAside) {
+    write_file(at("2025-03/a.pdf"), "app=jahez inv=1");
+    write_file(at("2025-03/b.pdf"), "app=jahez inv=1");  // an exact copy of a.pdf
+    write_file(at("2025-04/c.PDF"), "app=keeta inv=2");
+    write_file(at("notes.txt"), "nothing");
+    write_file(at("orders/sales.csv"), "1,2");
+    write_file(at("orders/mrsool.xls"), "old");
+    write_file(at("orders/Mrsool_Orders.XLSX"), "not yet readable");
+    write_file(at("scan/a-scan.pdf"), "skip=unreadable: no text layer (scanned PDF)");
+    write_file(at("scan/b-scan.pdf"), "skip=unreadable: no text layer (scanned PDF)");
+    write_file(at("stmt/a.pdf"), "skip=statement: Keeta: commission breakdown not found");
+    write_file(at("stmt/b.pdf"), "skip=statement: Keeta: commission breakdown not found");
+    write_file(at("zips/bad.zip"), "this is no archive");
+    std::filesystem::create_symlink(at("gone.pdf").toStdString(), at("zips/dead.pdf").toStdString());
+
+    // Sibling folders come in the file system's order, so the test names them in its own.
+    IngestResult r = read({at("2025-03"), at("2025-04"), at("notes.txt"), at("orders"), at("scan"), at("stmt"),
+                           at("zips")});
+
+    ASSERT_EQ(r.statements.size(), 2u);
+    EXPECT_EQ(r.statements[0].file, at("2025-03/a.pdf"));
+    EXPECT_EQ(r.statements[0].month, "2025-03");
+    EXPECT_EQ(r.statements[1].file, at("2025-04/c.PDF"));
+    EXPECT_EQ(r.statements[1].month, "2025-04");
+
+    struct Want {
+        const char* file;
+        const char* reason;
+        const char* app;
+    };
+    const Want want[] = {
+        {"2025-03/b.pdf", "duplicate: identical copy of a.pdf", "jahez"},
+        {"orders/Mrsool_Orders.XLSX", "unknown: no reader yet", ""},
+        {"orders/mrsool.xls", "orders", ""},
+        {"orders/sales.csv", "orders", ""},
+        {"scan/a-scan.pdf", "unreadable: no text layer (scanned PDF)", ""},
+        {"scan/b-scan.pdf", "duplicate: identical copy of a-scan.pdf", ""},
+        {"stmt/a.pdf", "statement: Keeta: commission breakdown not found", ""},
+        {"stmt/b.pdf", "duplicate: identical copy of a.pdf", "keeta"},
+        {"zips/bad.zip", "unreadable: bad zip", ""},
+    };
+    ASSERT_EQ(r.skipped.size(), std::size(want) + 1) << testing::PrintToString(reasons(r));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(r.skipped[i].file, at(want[i].file));
+        EXPECT_EQ(r.skipped[i].reason.toStdString(), want[i].reason);
+        EXPECT_EQ(r.skipped[i].app.toStdString(), want[i].app);
+    }
+    // A file that cannot be opened is unreadable, with the system's description.
+    EXPECT_EQ(r.skipped.back().file, at("zips/dead.pdf"));
+    EXPECT_TRUE(r.skipped.back().reason.startsWith("unreadable: No such file or directory"));
+}
+
+TEST_F(IngestTest, AFileReachedTwiceIsReadOnce) {
+    write_file(at("x/a.pdf"), "app=ninja inv=5");
+    IngestResult r = read({at("x/a.pdf"), at("x")});
+    ASSERT_EQ(r.statements.size(), 1u);
+    ASSERT_EQ(r.skipped.size(), 1u);
+    EXPECT_EQ(r.skipped[0].reason, "duplicate: identical copy of a.pdf");
+    EXPECT_EQ(r.skipped[0].app, "ninja");
+}
+
+TEST_F(IngestTest, ProgressCountsEveryListedFileBeforeTouchingIt) {
+    write_file(at("a.pdf"), "app=jahez inv=1");
+    write_file(at("b.txt"), "ignored");
+    write_file(at("c.csv"), "1");
+    std::vector<std::tuple<int, int, QString>> calls;
+    read({dir.path()}, [&](int i, int n, const QString& name) { calls.emplace_back(i, n, name); });
+    EXPECT_EQ(calls, (std::vector<std::tuple<int, int, QString>>{{1, 3, "a.pdf"}, {2, 3, "b.txt"}, {3, 3, "c.csv"}}));
+}
+
+TEST_F(IngestTest, SameInvoiceNumberKeepsTheFirstRead) {
+    write_file(at("a.pdf"), "app=jahez inv=9");
+    write_file(at("b.pdf"), "app=jahez inv=9 other bytes");
+    write_file(at("c.pdf"), "app=keeta inv=9");
+    write_file(at("d.pdf"), "app=jahez");
+    write_file(at("e.pdf"), "app=jahez  ");
+    IngestResult r = read({dir.path()});
+    ASSERT_EQ(r.statements.size(), 4u);  // a, c and both statements without a number
+    ASSERT_EQ(r.skipped.size(), 1u);
+    EXPECT_EQ(r.skipped[0].file, at("b.pdf"));
+    EXPECT_EQ(r.skipped[0].reason, "duplicate: same invoice number as a.pdf");
+    EXPECT_EQ(r.skipped[0].app, "");
+}
+
+TEST(DetectAppFromReason, NamesOnlyKnownApps) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"unknown: Jahez: table not found", "jahez"},
+        {"statement: Keeta: commission breakdown not found", "keeta"},
+        {"unknown: HungerStation: invoice number not found", "hungerstation"},
+        {"unknown: Nuqta payout: period not found", "nuqta"},
+        {"unknown", ""},
+        {"summary", ""},
+        {"unreadable: no text layer (scanned PDF)", ""},
+        {"unknown: Talabat: something", ""},
+    };
+    for (const auto& [reason, app] : cases) EXPECT_EQ(detect_app_from_reason(reason).toStdString(), app) << reason;
+}

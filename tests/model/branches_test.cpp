@@ -1,0 +1,63 @@
+#include "model/branches.h"
+
+#include <gtest/gtest.h>
+
+#include "common/text.h"
+
+using namespace corvane;
+
+namespace {
+struct RulesGuard {
+    ~RulesGuard() { set_custom_rules({}); }
+};
+}  // namespace
+
+TEST(Branches, BuiltInPatternsAndCleaning) {
+    RulesGuard guard;
+    set_custom_rules({});
+    struct Case {
+        QString text;
+        QString want;
+    };
+    const Case cases[] = {
+        {"  Hafr   Al-Batin |", "حفر الباطن"},
+        {"King Fahd Road", "الرياض"},
+        {"Jeddah,  Tahlia -", "Jeddah, Tahlia"},
+        {"رفحاء", "رفحاء"},
+        {reversed("رفحاء"), "رفحاء"},  // Rafha is tried before Hafar, whose letters its reversal holds
+        {"حفر الباطن", "حفر الباطن"},
+        {reversed("حفر الباطن"), "حفر الباطن"},
+        {"الواحة", "حفر الباطن"},
+        {"RAFHA", "رفحاء"},
+        {QString::fromUtf8("ﺍﻟﺮﻳﺎﺽ"), "الرياض"},  // presentation forms fold under NFKC
+        {"", ""},
+        {"\t- ,|", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(normalise_branch(c.text), c.want) << c.text.toStdString();
+}
+
+TEST(Branches, CustomRulesAreReadLineByLineAndWin) {
+    RulesGuard guard;
+    EXPECT_EQ(set_custom_rules("munsiyah|king fahd = الرياض\n"
+                               "a=b = Two Signs\n"
+                               " = no pattern\n"
+                               "no name =\n"
+                               "(unclosed = Bad\n"
+                               "no sign at all\n"
+                               "riyadh = Head Office"),
+              3);
+    ASSERT_EQ(CUSTOM_PATTERNS().size(), 3u);
+    EXPECT_EQ(CUSTOM_PATTERNS()[0].pattern, "munsiyah|king fahd");
+    EXPECT_EQ(CUSTOM_PATTERNS()[0].name, "الرياض");
+    EXPECT_EQ(CUSTOM_PATTERNS()[1].pattern, "a=b");
+    EXPECT_EQ(normalise_branch("Riyadh Olaya"), "Head Office");
+    EXPECT_EQ(normalise_branch("x a=b y"), "Two Signs");
+
+    EXPECT_EQ(set_custom_rules("z* = Everything"), 1);
+    EXPECT_EQ(normalise_branch(""), "Everything");
+    EXPECT_EQ(normalise_branch("Rafha"), "Everything");
+
+    EXPECT_EQ(set_custom_rules(""), 0);
+    EXPECT_TRUE(CUSTOM_PATTERNS().empty());
+    EXPECT_EQ(normalise_branch("Riyadh Olaya"), "الرياض");
+}

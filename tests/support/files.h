@@ -1,0 +1,51 @@
+// Small helpers that lay out files, folders and ZIP archives for the intake tests, and a stand-in PDF
+// reader whose "PDFs" are one line of text saying what they hold.
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <stdexcept>
+#include <QFile>
+#include <QString>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include "parsers/dispatch.h"
+
+namespace corvane {
+inline void PrintTo(const Skipped& s, std::ostream* os) {
+    *os << "{" << s.file.toStdString() << " | " << s.reason.toStdString() << " | " << s.app.toStdString() << "}";
+}
+}  // namespace corvane
+
+namespace corvane::test {
+
+inline void write_file(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write " + path.toStdString());
+    f.write(bytes);
+}
+
+// "app=jahez inv=7" gives one invoice of that app and number; "skip=<reason>" gives that record.
+inline PdfResult fake_pdf(const QString& path, const QString& display) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    const QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith("skip=")) return {{}, Skipped{display, text.mid(5), {}}};
+    Statement st;
+    st.kind = "invoice";
+    st.file = display;
+    for (const QString& word : text.split(u' ')) {
+        if (word.startsWith("app=")) st.app = word.mid(4);
+        if (word.startsWith("inv=")) st.invoice_no = word.mid(4);
+    }
+    return {{st}, std::nullopt};
+}
+
+// Writes a ZIP archive with the given members, stored without compression.
+void write_zip(const QString& path, const std::vector<std::pair<QString, QByteArray>>& members);
+
+}  // namespace corvane::test
