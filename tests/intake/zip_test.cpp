@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <zip.h>
 
 #include "common/error.h"
 #include "intake/ingest.h"
@@ -89,6 +90,24 @@ TEST_F(ZipTest, AnUnsupportedMethodEndsTheRead) {
         FAIL() << "the read should have ended";
     } catch (const Error& e) {
         EXPECT_TRUE(e.message().contains("m.zip::x.pdf")) << e.what();
+    }
+}
+
+TEST_F(ZipTest, AnEncryptedMemberEndsTheRead) {
+    if (!zip_encryption_method_supported(ZIP_EM_AES_256, 1)) GTEST_SKIP() << "this libzip cannot encrypt";
+    const QByteArray path = QFile::encodeName(at("e.zip"));
+    int err = 0;
+    zip_t* z = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    static const char body[] = "app=jahez inv=1";
+    zip_int64_t idx = zip_file_add(z, "x.pdf", zip_source_buffer(z, body, sizeof body - 1, 0), 0);
+    ASSERT_EQ(zip_file_set_encryption(z, idx, ZIP_EM_AES_256, "secret"), 0);
+    ASSERT_EQ(zip_close(z), 0);
+    try {
+        ingest_with({at("e.zip")}, {}, fake_pdf);
+        FAIL() << "the read should have ended";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains("e.zip::x.pdf")) << e.what();
     }
 }
 
