@@ -1,0 +1,60 @@
+// Aggregation of statements into rows per app and month, or per app, month and branch, with the
+// shares of sales that the apps take; and one total row per app.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "model/statement.h"
+
+namespace corvane {
+
+inline const QString NO_MONTH = QStringLiteral("؟");
+inline const QString ALL_MONTHS = QStringLiteral("الكل");
+inline const QString NO_SALES_SOURCE = QStringLiteral("no-sales");
+
+struct Row {
+    Row(QString app, QString month, QString branch);
+
+    QString app;
+    QString month;
+    QString branch;
+    std::optional<double> sales_inc;
+    std::optional<long long> orders;
+    // Fees excluding VAT per category; the five categories always, in their fixed order.
+    std::vector<std::pair<QString, double>> lines;
+    double vat = 0.0;
+    int docs = 0;
+    // One entry per contribution: the contributing file, or "no-sales" on total rows.
+    std::vector<QString> sources;
+
+    double line(const QString& category) const;
+    double& line_ref(const QString& category);
+    double total_ex() const;
+    double total_inc() const;
+    std::optional<double> sales_ex() const;
+    std::optional<double> pct(double amount_inc) const;
+    std::optional<double> deduct_pct() const;
+    std::optional<double> commission_pct() const;
+    std::optional<double> net_per_100() const;
+};
+
+// The statement's month folder, else the month of period_to, issued or period_from, else "؟".
+QString month_of(const Statement& st);
+
+// The statements that count: Nuqta's payout reports of a month replace its tax invoices of that month.
+std::vector<const Statement*> select(const std::vector<Statement>& statements);
+
+// Rows per app and month, or per app, month and branch, sorted by month, app and branch.
+std::vector<Row> build_rows(const std::vector<Statement>& statements, bool by_branch = false);
+
+// One row per app, highest total first (ties keep their first appearance).
+std::vector<Row> totals_by_app(const std::vector<Row>& rows);
+
+// Code-point order of two texts (UTF-16 order differs above U+D7FF).
+bool code_point_less(const QString& a, const QString& b);
+
+}  // namespace corvane
