@@ -7,6 +7,7 @@
 
 #include "common/error.h"
 #include "intake/ingest.h"
+#include "reports/workbook.h"
 #include "shell/i18n.h"
 #include "shell/settings.h"
 
@@ -28,8 +29,12 @@ int cli_analyze(const QString& folder, const QString& out_xlsx, std::ostream& ou
         err << e.what() << std::endl;
         return 1;
     }
-    // The workbook writer is not built yet; the run reads and reports without writing a file.
-    (void)out_xlsx;
+    try {
+        to_excel(out_xlsx, result.statements, result.skipped, DEFAULT_CONTRACT());
+    } catch (const std::exception& e) {
+        err << e.what() << std::endl;
+        return 1;
+    }
 
     int warned = 0;
     for (const Statement& st : result.statements)

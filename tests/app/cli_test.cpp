@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <sstream>
 
@@ -23,21 +24,29 @@ TEST(Cli, ModeChoice) {
 }
 
 TEST(Cli, SummaryLineAndExitCode) {
-    QTemporaryDir dir;
+    QTemporaryDir dir, outdir;
+    const QString xlsx = outdir.filePath("out.xlsx");
     std::ostringstream out, err;
-    EXPECT_EQ(cli_analyze(dir.path(), dir.filePath("out.xlsx"), out, err), 1);
+    EXPECT_EQ(cli_analyze(dir.path(), xlsx, out, err), 1);
     EXPECT_EQ(out.str(), "statements=0 skipped=0 warnings=0\n");
+    EXPECT_TRUE(QFile::exists(xlsx));
 
     test::write_file(dir.filePath("sales.csv"), "1,2");
     test::write_file(dir.filePath("b/orders.xlsx"), "x");
     test::write_file(dir.filePath("b/readme.txt"), "x");
     out.str({});
-    EXPECT_EQ(cli_analyze(dir.path(), dir.filePath("out.xlsx"), out, err), 1);
+    EXPECT_EQ(cli_analyze(dir.path(), xlsx, out, err), 1);
     EXPECT_EQ(out.str(), "statements=0 skipped=2 warnings=0\n");
     EXPECT_EQ(err.str(), "");
 
     // A missing folder is read as one file path: with a known ending it is unreadable.
     out.str({});
-    EXPECT_EQ(cli_analyze(dir.filePath("missing.pdf"), dir.filePath("out.xlsx"), out, err), 1);
+    EXPECT_EQ(cli_analyze(dir.filePath("missing.pdf"), xlsx, out, err), 1);
     EXPECT_EQ(out.str(), "statements=0 skipped=1 warnings=0\n");
+
+    // A workbook that cannot be written ends the run without a summary line.
+    out.str({});
+    EXPECT_EQ(cli_analyze(dir.path(), outdir.filePath("no/such/folder/out.xlsx"), out, err), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("cannot write"), std::string::npos);
 }

@@ -1,0 +1,224 @@
+#include "reports/workbook.h"
+
+#include <xlsxwriter.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "common/error.h"
+#include "common/numbers.h"
+#include "common/text.h"
+#include "shell/i18n.h"
+
+namespace corvane {
+
+namespace {
+
+Cell real_or_empty(const std::optional<double>& v) { return v ? Cell(*v) : Cell(); }
+
+QString date_text(const std::optional<QDate>& d) { return d ? d->toString(Qt::ISODate) : QString(); }
+
+std::string utf8(const QString& s) { return s.toStdString(); }
+
+class Writer {
+public:
+    explicit Writer(const std::string& path) : wb_(workbook_new(path.c_str())) {
+        if (!wb_) throw Error(QStringLiteral("cannot create the workbook"));
+        header_ = workbook_add_format(wb_);
+        format_set_bold(header_);
+        format_set_font_color(header_, 0xFFFFFF);
+        format_set_pattern(header_, LXW_PATTERN_SOLID);
+        format_set_bg_color(header_, 0xF58A1F);
+        format_set_align(header_, LXW_ALIGN_CENTER);
+        format_set_align(header_, LXW_ALIGN_VERTICAL_CENTER);
+        format_set_text_wrap(header_);
+        number_ = workbook_add_format(wb_);
+        format_set_num_format(number_, "#,##0.00");
+    }
+    ~Writer() {
+        if (wb_) workbook_close(wb_);  // only after a failure elsewhere; the file is discarded then
+    }
+
+    // One sheet: direction, styled header row, data rows, widths, frozen header.
+    lxw_worksheet* sheet(const QString& title, const std::vector<QString>& headers,
+                         const std::vector<std::vector<Cell>>& rows, const std::map<int, double>& widths) {
+        const std::string name = utf8(title.left(30));
+        lxw_worksheet* ws = workbook_add_worksheet(wb_, name.c_str());
+        if (!ws) throw Error(QStringLiteral("cannot add the sheet ") + title);
+        if (lang() == QLatin1String("ar")) worksheet_right_to_left(ws);
+        for (size_t c = 0; c < headers.size(); ++c) {
+            worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), utf8(headers[c]).c_str(), header_);
+        }
+        next_row_ = 1;
+        for (const auto& row : rows) write_row(ws, row, true);
+        for (size_t c = 0; c < headers.size(); ++c) {
+            double width;
+            if (auto it = widths.find(static_cast<int>(c) + 1); it != widths.end()) {
+                width = it->second;
+            } else {
+                width = std::clamp<double>(static_cast<double>(headers[c].toUcs4().size()) + 4, 12, 40);
+            }
+            worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), width, nullptr);
+        }
+        worksheet_freeze_panes(ws, 1, 0);
+        return ws;
+    }
+
+    void write_row(lxw_worksheet* ws, const std::vector<Cell>& cells, bool formatted) {
+        const lxw_row_t r = next_row_++;
+        for (size_t c = 0; c < cells.size(); ++c) {
+            const auto col = static_cast<lxw_col_t>(c);
+            if (const auto* text = std::get_if<QString>(&cells[c])) {
+                if (!text->isEmpty()) worksheet_write_string(ws, r, col, utf8(*text).c_str(), nullptr);
+            } else if (const auto* real = std::get_if<double>(&cells[c])) {
+                worksheet_write_number(ws, r, col, *real, formatted ? number_ : nullptr);
+            } else if (const auto* integer = std::get_if<long long>(&cells[c])) {
+                worksheet_write_number(ws, r, col, static_cast<double>(*integer), nullptr);
+            }
+        }
+    }
+
+    void skip_row() { ++next_row_; }
+
+    // Writes the file; returns the writer's message on failure.
+    std::optional<QString> close() {
+        lxw_error err = workbook_close(wb_);
+        wb_ = nullptr;
+        if (err != LXW_NO_ERROR) return QString::fromUtf8(lxw_strerror(err));
+        return std::nullopt;
+    }
+
+private:
+    lxw_workbook* wb_;
+    lxw_format* header_ = nullptr;
+    lxw_format* number_ = nullptr;
+    lxw_row_t next_row_ = 1;
+};
+
+std::vector<QString> row_headers() {
+    std::vector<QString> out;
+    for (const QString& key : HEADERS) out.push_back(tr(key));
+    return out;
+}
+
+std::vector<std::vector<Cell>> row_cells(const std::vector<Row>& rows) {
+    std::vector<std::vector<Cell>> out;
+    for (const Row& row : rows) out.push_back(row_values(row));
+    return out;
+}
+
+std::vector<Cell> document_values(const Statement& st) {
+    QStringList warnings;
+    for (const QString& w : st.warnings) warnings << w;
+    return {app_name(st.app),
+            tr(QStringLiteral("kind_") + st.kind),
+            st.invoice_no,
+            st.month,
+            date_text(st.period_from),
+            date_text(st.period_to),
+            real_or_empty(st.sales_inc),
+            round_to(st.total_ex(), 2),
+            real_or_empty(st.vat),
+            real_or_empty(st.total_inc),
+            base_name(st.file),
+            warnings.isEmpty() ? tr(QStringLiteral("ok")) : warnings.join(QStringLiteral("; "))};
+}
+
+std::vector<Cell> note_values(const Skipped& s) {
+    const QString key = QStringLiteral("reason_") + s.code();
+    return {base_name(s.file), has_key(key) ? tr(key) : s.reason, s.reason};
+}
+
+}  // namespace
+
+int LANG_IDX(const QString& code) {
+    if (code == QLatin1String("en")) return 1;
+    if (code == QLatin1String("fr")) return 2;
+    return 0;
+}
+
+QString app_name(const QString& app) {
+    for (const AppName& entry : APP_NAMES)
+        if (entry.key == app) return entry.names[static_cast<size_t>(LANG_IDX(lang()))];
+    return app;
+}
+
+std::vector<Cell> row_values(const Row& row) {
+    std::vector<Cell> out = {app_name(row.app), row.month, row.branch, real_or_empty(row.sales_inc),
+                             row.orders ? Cell(*row.orders) : Cell()};
+    for (const QString& category : CATEGORIES) out.emplace_back(round_to(row.line(category), 2));
+    out.emplace_back(round_to(row.vat, 2));
+    out.emplace_back(row.total_inc());
+    out.push_back(real_or_empty(row.deduct_pct()));
+    out.push_back(real_or_empty(commission_rate(row)));
+    out.push_back(real_or_empty(row.net_per_100()));
+    out.emplace_back(static_cast<long long>(row.docs));
+    return out;
+}
+
+QString to_excel(const QString& path, const std::vector<Statement>& statements, const std::vector<Skipped>& skipped,
+                 const Contract& contract) {
+    const auto monthly = build_rows(statements);
+    const auto branches = build_rows(statements, true);
+
+    // Written beside the target under a name of its own and renamed when whole, so that a failure
+    // never leaves a damaged file that looks like a workbook.
+    const std::filesystem::path target(QFile::encodeName(path).toStdString());
+    std::filesystem::path part = target;
+    part += ".part-" + std::to_string(QRandomGenerator::global()->generate());
+    // The writer reports a path it cannot create only in general terms; ask the system first.
+    if (std::FILE* probe = std::fopen(part.c_str(), "wb")) {
+        std::fclose(probe);
+    } else {
+        throw Error(QStringLiteral("cannot write ") + path + QStringLiteral(": ") +
+                    QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    std::optional<QString> failure;
+    try {
+        Writer w(part.string());
+        w.sheet(tr("tab_summary"), row_headers(), row_cells(totals_by_app(monthly)), {});
+        w.sheet(tr("tab_monthly"), row_headers(), row_cells(monthly), {});
+        w.sheet(tr("tab_branches"), row_headers(), row_cells(branches), {});
+
+        std::vector<std::vector<Cell>> docs;
+        for (const Statement& st : statements) docs.push_back(document_values(st));
+        w.sheet(tr("tab_docs"),
+                {tr("app"), tr("kind"), tr("invoice_no"), tr("month"), QStringLiteral("من/From"),
+                 QStringLiteral("إلى/To"), tr("sales"), QStringLiteral("Ex VAT"), tr("vat"), tr("total_ded"),
+                 tr("file"), tr("status")},
+                docs, {{11, 50}, {12, 30}});
+
+        std::vector<std::vector<Cell>> notes;
+        for (const Skipped& s : skipped) notes.push_back(note_values(s));
+        lxw_worksheet* ws =
+            w.sheet(tr("tab_notes"), {tr("file"), tr("status"), QStringLiteral("detail")}, notes, {{1, 60}, {2, 40}, {3, 60}});
+        w.skip_row();
+        for (const Row& row : monthly)
+            for (const QString& alert : flags(row, contract))
+                w.write_row(ws, {app_name(row.app), row.month, row.branch, alert}, false);
+        failure = w.close();
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(part, ignored);
+        throw;
+    }
+    std::error_code ec;
+    if (!failure) {
+        std::filesystem::rename(part, target, ec);
+        if (ec) failure = QString::fromLocal8Bit(ec.message().c_str());
+    }
+    if (failure) {
+        std::filesystem::remove(part, ec);
+        throw Error(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + *failure);
+    }
+    return path;
+}
+
+}  // namespace corvane

@@ -1,0 +1,181 @@
+#include "reports/workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "common/error.h"
+#include "shell/i18n.h"
+#include "support/print.h"
+
+using namespace corvane;
+
+namespace {
+
+struct LangGuard {
+    explicit LangGuard(const QString& code) { set_lang(code); }
+    ~LangGuard() { set_lang("ar"); }
+};
+
+// What a real spreadsheet reader (openpyxl) sees in the file.
+QJsonArray inspect(const QString& path) {
+    QProcess p;
+    p.start("/usr/bin/python3", {INSPECT_XLSX, path});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
+
+// The writer stores widths with Excel's cell padding added (12 -> 12.71); Excel shows the whole part.
+double shown_width(const QJsonObject& sheet, const QString& column) {
+    return std::floor(sheet["widths"].toObject()[column].toDouble());
+}
+
+bool empty(const QJsonValue& v) { return v.isNull() || v.isUndefined(); }
+
+QJsonObject cell(const QJsonObject& sheet, const QString& ref) {
+    for (const auto& c : sheet["cells"].toArray())
+        if (c.toObject()["ref"].toString() == ref) return c.toObject();
+    return {};
+}
+
+std::vector<Statement> statements() {
+    Statement jahez;
+    jahez.app = "jahez";
+    jahez.kind = "invoice";
+    jahez.file = "/in/2025-03/archive.zip::inner/jahez.pdf";
+    jahez.invoice_no = "2503001234";
+    jahez.month = "2025-03";
+    jahez.period_from = QDate(2025, 3, 1);
+    jahez.period_to = QDate(2025, 3, 31);
+    jahez.add("Commission", "commission", 1000.0);
+    jahez.vat = 150.0;
+    jahez.total_inc = 1150.0;
+    jahez.sales_inc = 12345.5;
+
+    Statement keeta;
+    keeta.app = "keeta";
+    keeta.kind = "invoice";
+    keeta.file = "C:\\in\\keeta.pdf";
+    keeta.month = "2025-03";
+    keeta.add("Commission", "commission", 230.0);
+    keeta.sales_inc = 1150.0;
+    keeta.warnings = {"sum mismatch: a", "vat is not 15% of the lines (b)"};
+
+    Statement odd;
+    odd.app = "talabat";
+    odd.kind = "invoice";
+    odd.file = "/in/talabat.pdf";
+    odd.month = "2025-04";
+    odd.add("Fee", "other", 50.0);
+    return {jahez, keeta, odd};
+}
+
+const std::vector<Skipped> SKIPPED = {
+    {"/in/orders.xlsx", "orders", ""},
+    {"/in/b.pdf", "duplicate: identical copy of a.pdf", "jahez"},
+    {"/in/x.pdf", "weird: reason", ""},
+};
+
+}  // namespace
+
+TEST(Workbook, ArabicWorkbookAsASpreadsheetReaderSeesIt) {
+    LangGuard lang("ar");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.xlsx");
+    EXPECT_EQ(to_excel(path, statements(), SKIPPED, DEFAULT_CONTRACT()), path);
+    const QJsonArray sheets = inspect(path);
+    ASSERT_EQ(sheets.size(), 5);
+    QStringList titles;
+    for (const auto& s : sheets) titles << s.toObject()["title"].toString();
+    EXPECT_EQ(titles, QStringList({"الملخص", "شهريًا", "الفروع", "المستندات", "ملاحظات"}));
+    for (const auto& s : sheets) {
+        EXPECT_TRUE(s.toObject()["rtl"].toBool());
+        EXPECT_EQ(s.toObject()["freeze"].toString(), "A2");
+    }
+
+    const QJsonObject monthly = sheets[1].toObject();
+    const QJsonObject head = cell(monthly, "A1");
+    EXPECT_EQ(head["value"].toString(), tr("app"));
+    EXPECT_TRUE(head["bold"].toBool());
+    EXPECT_EQ(head["fill"].toString(), "FFF58A1F");
+    EXPECT_EQ(head["color"].toString(), "FFFFFFFF");
+    EXPECT_EQ(head["h"].toString(), "center");
+    EXPECT_EQ(head["v"].toString(), "center");
+    EXPECT_TRUE(head["wrap"].toBool());
+    // Rows sort by month then app: jahez, keeta (March), talabat (April).
+    EXPECT_EQ(cell(monthly, "A2")["value"].toString(), "جاهز");
+    EXPECT_EQ(cell(monthly, "D2")["value"].toDouble(), 12345.5);
+    EXPECT_EQ(cell(monthly, "D2")["format"].toString(), "#,##0.00");
+    EXPECT_TRUE(empty(cell(monthly, "E2")["value"]));  // orders absent: empty cell
+    EXPECT_EQ(cell(monthly, "G2")["value"].toDouble(), 0.0);  // a real zero is still formatted
+    EXPECT_EQ(cell(monthly, "G2")["format"].toString(), "#,##0.00");
+    EXPECT_EQ(cell(monthly, "P2")["type"].toString(), "int");
+    EXPECT_EQ(cell(monthly, "P2")["format"].toString(), "General");
+    EXPECT_EQ(cell(monthly, "A4")["value"].toString(), "talabat");  // unknown apps show their key
+    EXPECT_TRUE(empty(cell(monthly, "D4")["value"]));
+    EXPECT_TRUE(empty(cell(monthly, "M4")["value"]));
+    EXPECT_EQ(cell(monthly, "N3")["value"].toDouble(), 26.45);
+
+    EXPECT_EQ(shown_width(monthly, "A"), 12.0);  // short headers get 12
+    const int comm_rate_len = tr("comm_rate").toUcs4().size();
+    EXPECT_EQ(shown_width(monthly, "N"), std::clamp(comm_rate_len + 4, 12, 40));
+
+    const QJsonObject docs = sheets[3].toObject();
+    EXPECT_EQ(cell(docs, "B2")["value"].toString(), "فاتورة عمولة");
+    EXPECT_EQ(cell(docs, "E2")["value"].toString(), "2025-03-01");
+    EXPECT_EQ(cell(docs, "K2")["value"].toString(), "jahez.pdf");
+    EXPECT_EQ(cell(docs, "K3")["value"].toString(), "keeta.pdf");
+    EXPECT_EQ(cell(docs, "L2")["value"].toString(), tr("ok"));
+    EXPECT_EQ(cell(docs, "L3")["value"].toString(), "sum mismatch: a; vat is not 15% of the lines (b)");
+    EXPECT_EQ(shown_width(docs, "K"), 50.0);
+    EXPECT_EQ(shown_width(docs, "L"), 30.0);
+
+    const QJsonObject notes = sheets[4].toObject();
+    EXPECT_EQ(cell(notes, "B2")["value"].toString(), tr("reason_orders"));
+    EXPECT_EQ(cell(notes, "C2")["value"].toString(), "orders");
+    EXPECT_EQ(cell(notes, "B3")["value"].toString(), tr("reason_duplicate"));
+    EXPECT_EQ(cell(notes, "B4")["value"].toString(), "weird: reason");
+    EXPECT_EQ(shown_width(notes, "A"), 60.0);
+    // One empty row, then the alerts of the monthly rows in their order.
+    EXPECT_TRUE(cell(notes, "A5").isEmpty());
+    EXPECT_EQ(cell(notes, "A6")["value"].toString(), "كيتا");
+    EXPECT_EQ(cell(notes, "D6")["value"].toString(), "عمولة أعلى من العقد (26.45% > 22.0%)");
+    EXPECT_EQ(cell(notes, "A7")["value"].toString(), "talabat");
+    EXPECT_EQ(cell(notes, "B7")["value"].toString(), "2025-04");
+    EXPECT_EQ(cell(notes, "D7")["value"].toString(), "لا توجد مبيعات في المستندات");
+    EXPECT_FALSE(cell(notes, "D6")["bold"].toBool());
+}
+
+TEST(Workbook, EnglishSheetsRunLeftToRightAndEmptyReadsStillWrite) {
+    LangGuard lang("en");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("empty.xlsx");
+    to_excel(path, {}, SKIPPED, DEFAULT_CONTRACT());
+    const QJsonArray sheets = inspect(path);
+    ASSERT_EQ(sheets.size(), 5);
+    EXPECT_EQ(sheets[0].toObject()["title"].toString(), "Summary");
+    for (const auto& s : sheets) EXPECT_FALSE(s.toObject()["rtl"].toBool());
+    EXPECT_EQ(cell(sheets[3].toObject(), "A1")["value"].toString(), "App");
+    EXPECT_TRUE(cell(sheets[3].toObject(), "A2").isEmpty());
+    EXPECT_EQ(cell(sheets[4].toObject(), "A4")["value"].toString(), "x.pdf");
+    EXPECT_TRUE(cell(sheets[4].toObject(), "A6").isEmpty());
+}
+
+TEST(Workbook, AFolderThatCannotBeWrittenFailsWithoutLeavingAFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("missing/out.xlsx");
+    try {
+        to_excel(path, statements(), {}, DEFAULT_CONTRACT());
+        FAIL() << "no failure";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().startsWith("cannot write " + path + ": ")) << e.what();
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
