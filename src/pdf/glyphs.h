@@ -1,0 +1,22 @@
+// The characters of a PDF's pages as the reference layout analysis places them. Internal to the pdf layer:
+// the only place that knows the PDF library.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "pdf/lines.h"
+
+namespace corvane {
+
+struct PageGlyphs {
+    int page = 0;                  // from 1
+    double width = 0, height = 0;  // the page box in page space, rotation applied
+    std::vector<Glyph> glyphs;     // in content-stream order; text inside form objects is left out
+};
+
+// Calls `page_done` for every page in document order. Throws PdfError when the document cannot be read.
+void read_glyphs(const QString& path, const std::function<void(PageGlyphs&&)>& page_done);
+
+}  // namespace corvane

@@ -1,0 +1,433 @@
+// Every call into poppler's core library lives here: its interface changes between releases.
+//
+// Poppler opens the document (cross-reference, decryption, page tree), decodes the content streams and
+// turns shown strings into character codes and Unicode text. The geometry is ours (content.cpp): it follows
+// the reference's arithmetic, which poppler's own interpreter does not (its number parser rounds
+// differently and it keeps line moves apart from the text matrix), and boxes would differ in the last bits.
+#include <Error.h>
+#include <ErrorCodes.h>
+#include <GfxFont.h>
+#include <GlobalParams.h>
+#include <Object.h>
+#include <PDFDoc.h>
+#include <Page.h>
+#include <Stream.h>
+#include <XRef.h>
+#include <goo/GooString.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "pdf/content.h"
+#include "pdf/glyphs.h"
+#include "pdf/standard_fonts.h"
+
+namespace corvane {
+
+namespace {
+
+// ---- set-up and errors -----------------------------------------------------------------------------------
+
+// Poppler reports through one process-wide callback; each reading thread collects its own messages.
+thread_local std::vector<std::string>* t_messages = nullptr;
+
+void collect_error(ErrorCategory category, Goffset /*pos*/, const char* message) {
+    if (!t_messages || category == errSyntaxWarning || !message || t_messages->size() >= 4) return;
+    t_messages->emplace_back(message);
+}
+
+struct MessageScope {
+    std::vector<std::string> messages;
+    std::vector<std::string>* previous;
+    MessageScope() : previous(t_messages) { t_messages = &messages; }
+    ~MessageScope() { t_messages = previous; }
+    MessageScope(const MessageScope&) = delete;
+    MessageScope& operator=(const MessageScope&) = delete;
+};
+
+void ensure_poppler() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!globalParams) globalParams = std::make_unique<GlobalParams>();
+        setErrorCallback(collect_error);
+    });
+}
+
+// ---- numbers of the document's objects ------------------------------------------------------------------
+
+// Poppler reads "0.24" as 0.2 + 0.1 * 0.1 * 4, not as the nearest double. The file's decimal text is the
+// shortest one poppler's way of reading maps to the same value; read correctly, it is what the reference
+// sees.
+double poppler_reading(const char* text) {
+    const char* point = std::strchr(text, '.');
+    double x = 0;
+    std::from_chars(text, point ? point : text + std::strlen(text), x);
+    if (!point) return x;
+    double scale = 0.1;
+    for (const char* p = point + 1; *p; ++p) {
+        x = x + scale * (*p - '0');
+        scale *= 0.1;
+    }
+    return x;
+}
+
+double file_value(double v) {
+    if (!std::isfinite(v) || std::abs(v) >= 1e15 || v == std::trunc(v)) return v;
+    const double magnitude = std::abs(v);
+    char text[64];
+    for (int decimals = 1; decimals <= 20; ++decimals) {
+        std::snprintf(text, sizeof text, "%.*f", decimals, magnitude);
+        if (poppler_reading(text) == magnitude) {
+            double exact = magnitude;
+            std::from_chars(text, text + std::strlen(text), exact);
+            return v < 0 ? -exact : exact;
+        }
+    }
+    return v;
+}
+
+bool is_number(const Object& o) {
+    return o.isInt() || o.isInt64() || o.isReal();
+}
+
+double number(const Object& o, double fallback = 0) {
+    if (o.isInt()) return o.getInt();
+    if (o.isInt64()) return static_cast<double>(o.getInt64());
+    if (o.isReal()) return file_value(o.getReal());
+    return fallback;
+}
+
+// ---- fonts ------------------------------------------------------------------------------------------------
+
+// Widths by character code as the reference reads the W array of a CID font: "c [w1 w2 ...]" and
+// "c_first c_last w" (vertical: "c [w vx vy ...]" and "c_first c_last w vx vy").
+struct Metric {
+    double w = 0, vx = 0, vy = 0;
+};
+
+std::unordered_map<long, Metric> cid_widths(const Object& array, bool vertical) {
+    std::unordered_map<long, Metric> out;
+    if (!array.isArray()) return out;
+    const size_t group = vertical ? 5 : 3;
+    std::vector<double> run;
+    for (int i = 0; i < array.arrayGetLength(); ++i) {
+        const Object v = array.arrayGet(i);
+        if (v.isArray()) {
+            if (run.empty()) continue;
+            const long first = static_cast<long>(run.back());
+            const int n = v.arrayGetLength();
+            if (vertical) {
+                for (int k = 0; k + 2 < n; k += 3)
+                    out[first + k / 3] = {number(v.arrayGet(k)), number(v.arrayGet(k + 1)),
+                                          number(v.arrayGet(k + 2))};
+            } else {
+                for (int k = 0; k < n; ++k) out[first + k] = {number(v.arrayGet(k))};
+            }
+            run.clear();
+        } else if (is_number(v)) {
+            run.push_back(number(v));
+            if (run.size() == group) {
+                // Ranges beyond the 65,536 CIDs a font can have are cut short.
+                const long first = std::max(0L, static_cast<long>(run[0]));
+                const long last = std::min(static_cast<long>(run[1]), first + 65535);
+                for (long c = first; c <= last; ++c)
+                    out[c] = {run[2], vertical ? run[3] : 0, vertical ? run[4] : 0};
+                run.clear();
+            }
+        }
+    }
+    return out;
+}
+
+class PopplerFont : public TextFont {
+  public:
+    PopplerFont(std::unique_ptr<GfxFont> font, const Object& dict) : font_(std::move(font)) {
+        multibyte = font_->isCIDFont();
+        vertical = font_->getWMode() == 1;
+        const Object subtype = dict.dictLookup("Subtype");
+        const std::string kind = subtype.isName() ? subtype.getName() : "Type1";
+        if (kind == "Type0") {
+            const Object descendants = dict.dictLookup("DescendantFonts");
+            const Object spec = descendants.isArray() && descendants.arrayGetLength() > 0
+                                    ? descendants.arrayGet(0)
+                                    : Object();
+            read_cid(spec);
+        } else if (kind == "CIDFontType0" || kind == "CIDFontType2") {
+            read_cid(dict);
+        } else {
+            read_simple(dict, kind == "Type3");
+        }
+    }
+
+    bool ok() const { return font_->isOk(); }
+
+    void decode(std::string_view bytes, std::vector<Char>& out) const override {
+        const char* p = bytes.data();
+        int left = static_cast<int>(bytes.size());
+        while (left > 0) {
+            CharCode code = 0;
+            const Unicode* u = nullptr;
+            int ulen = 0;
+            double dx = 0, dy = 0, ox = 0, oy = 0;
+            const int n = font_->getNextChar(p, left, &code, &u, &ulen, &dx, &dy, &ox, &oy);
+            if (n <= 0) break;
+            Char c;
+            c.code = code;
+            if (ulen > 0 && u)
+                c.text = QString::fromUcs4(reinterpret_cast<const char32_t*>(u), ulen);
+            else
+                c.text = QStringLiteral("(cid:%1)").arg(code);
+            metric(c);
+            out.push_back(std::move(c));
+            p += n;
+            left -= n;
+        }
+    }
+
+  private:
+    void read_cid(const Object& spec) {
+        if (!spec.isDict()) return;
+        descent = descriptor_descent(spec.dictLookup("FontDescriptor")) * 0.001;
+        if (vertical) {
+            widths_ = cid_widths(spec.dictLookup("W2"), true);
+            const Object dw2 = spec.dictLookup("DW2");
+            if (dw2.isArray() && dw2.arrayGetLength() >= 2) {
+                default_vy_ = number(dw2.arrayGet(0), 880);
+                default_width_ = number(dw2.arrayGet(1), -1000);
+            } else {
+                default_width_ = -1000;
+            }
+        } else {
+            widths_ = cid_widths(spec.dictLookup("W"), false);
+            default_width_ = number(spec.dictLookup("DW"), 1000);
+        }
+    }
+
+    void read_simple(const Object& dict, bool type3) {
+        const Object base = dict.dictLookup("BaseFont");
+        standard_ = !type3 && base.isName() ? standard_font(base.getName()) : nullptr;
+        if (standard_) {
+            descent = standard_descent(*standard_) * 0.001;
+            return;
+        }
+        const Object descriptor = dict.dictLookup("FontDescriptor");
+        default_width_ = descriptor.isDict() ? number(descriptor.dictLookup("MissingWidth")) : 0;
+        const long first = static_cast<long>(number(dict.dictLookup("FirstChar")));
+        const Object widths = dict.dictLookup("Widths");
+        if (widths.isArray()) {
+            for (int i = 0; i < widths.arrayGetLength(); ++i)
+                widths_[first + i] = {number(widths.arrayGet(i))};
+        } else {
+            for (int i = 0; i < 256; ++i) widths_[first + i] = {0};
+        }
+        if (type3) {
+            // A Type 3 font scales its own units by its matrix, and its box bottom is that of its bounding
+            // box.
+            const Object matrix = dict.dictLookup("FontMatrix");
+            double m[4] = {0.001, 0, 0, 0.001};
+            if (matrix.isArray() && matrix.arrayGetLength() >= 4)
+                for (int i = 0; i < 4; ++i) m[i] = number(matrix.arrayGet(i));
+            scale_ = m[0] * 1 + m[2] * 1;
+            const double vscale = m[1] * 1 + m[3] * 1;
+            const Object bbox =
+                descriptor.isDict() ? descriptor.dictLookup("FontBBox") : dict.dictLookup("FontBBox");
+            const double bottom = bbox.isArray() && bbox.arrayGetLength() >= 2 ? number(bbox.arrayGet(1)) : 0;
+            descent = bottom * vscale;
+        } else {
+            descent = descriptor_descent(descriptor) * 0.001;
+        }
+    }
+
+    // The reference forces a positive descent negative.
+    static double descriptor_descent(const Object& descriptor) {
+        const double d = descriptor.isDict() ? number(descriptor.dictLookup("Descent")) : 0;
+        return d > 0 ? -d : d;
+    }
+
+    void metric(Char& c) const {
+        if (standard_) {
+            // Looked up by the character's text; ligatures given as two letters and codes without text have
+            // none.
+            const QList<uint> ucs = c.text.toUcs4();
+            const auto w = ucs.size() == 1 ? standard_width(*standard_, ucs[0]) : std::nullopt;
+            c.width = (w ? *w : 0) * 0.001;
+            return;
+        }
+        const auto it = widths_.find(static_cast<long>(c.code));
+        if (it == widths_.end()) {
+            c.width = default_width_ * scale_;
+            if (vertical) c.vy = default_vy_;
+            return;
+        }
+        c.width = it->second.w * scale_;
+        if (vertical) {
+            c.vx = it->second.vx;
+            c.vy = it->second.vy;
+        }
+    }
+
+    std::unique_ptr<GfxFont> font_;
+    const StandardFont* standard_ = nullptr;
+    std::unordered_map<long, Metric> widths_;
+    double default_width_ = 0;
+    double default_vy_ = 880;
+    double scale_ = 0.001;
+};
+
+// The fonts of a document, shared by the pages that use the same font object.
+class FontCache {
+  public:
+    explicit FontCache(XRef* xref) : xref_(xref) {}
+
+    const TextFont* lookup(const Object& fonts, std::string_view name) {
+        if (!fonts.isDict()) return nullptr;
+        const std::string key(name);
+        const Object& ref = fonts.dictLookupNF(key.c_str());
+        if (ref.isRef()) {
+            const Ref r = ref.getRef();
+            auto it = shared_.find({r.num, r.gen});
+            if (it == shared_.end())
+                it = shared_.emplace(std::make_pair(r.num, r.gen), make(fonts.dictLookup(key.c_str()), r))
+                         .first;
+            return it->second.get();
+        }
+        // A font written out inside the resources belongs to this page only.
+        auto it = local_.find(key);
+        if (it == local_.end())
+            it = local_.emplace(key, make(fonts.dictLookup(key.c_str()), Ref::INVALID())).first;
+        return it->second.get();
+    }
+
+    void end_page() { local_.clear(); }
+
+  private:
+    std::unique_ptr<PopplerFont> make(const Object& dict, Ref ref) {
+        if (!dict.isDict()) return nullptr;
+        std::unique_ptr<GfxFont> font = GfxFont::makeFont(xref_, "F", ref, dict.getDict());
+        if (!font) return nullptr;
+        auto f = std::make_unique<PopplerFont>(std::move(font), dict);
+        return f->ok() ? std::move(f) : nullptr;
+    }
+
+    XRef* xref_;
+    std::map<std::pair<int, int>, std::unique_ptr<PopplerFont>> shared_;
+    std::map<std::string, std::unique_ptr<PopplerFont>> local_;
+};
+
+// ---- pages ------------------------------------------------------------------------------------------------
+
+// The reference's page matrix: the media box moved to the origin and the page's /Rotate applied.
+Matrix page_matrix(double x0, double y0, double x1, double y1, int rotate) {
+    switch (((rotate % 360) + 360) % 360) {
+        case 90:
+            return {0, -1, 1, 0, -y0, x1};
+        case 180:
+            return {-1, 0, 0, -1, x1, y1};
+        case 270:
+            return {0, 1, -1, 0, y1, -x0};
+        default:
+            return {1, 0, 0, 1, -x0, -y0};
+    }
+}
+
+constexpr size_t MAX_CONTENT = size_t{256} << 20;  // bytes of decoded content per page
+
+void append_stream(Object& stream, std::string& out, int page) {
+    if (!stream.isStream()) return;
+    stream.streamReset();
+    unsigned char buffer[16384];
+    int n;
+    while ((n = stream.streamGetChars(sizeof buffer, buffer)) > 0) {
+        out.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
+        if (out.size() > MAX_CONTENT)
+            throw PdfError(QStringLiteral("page %1 is too large to read").arg(page));
+    }
+    stream.streamClose();
+}
+
+std::string page_content(Page& page, int number) {
+    std::string out;
+    Object contents = page.getContents();
+    if (contents.isArray()) {
+        for (int i = 0; i < contents.arrayGetLength(); ++i) {
+            Object s = contents.arrayGet(i);
+            append_stream(s, out, number);
+        }
+    } else {
+        append_stream(contents, out, number);
+    }
+    return out;
+}
+
+QString detail(const std::vector<std::string>& messages) {
+    if (messages.empty()) return {};
+    return QStringLiteral(" (%1)").arg(QString::fromStdString(messages.front()));
+}
+
+bool looks_like_pdf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    return f.read(1024).contains("%PDF-");
+}
+
+}  // namespace
+
+void read_glyphs(const QString& path, const std::function<void(PageGlyphs&&)>& page_done) {
+    const QFileInfo info(path);
+    if (!info.exists()) throw PdfError(QStringLiteral("the file does not exist"));
+    if (!info.isFile()) throw PdfError(QStringLiteral("not a file"));
+    if (info.size() == 0) throw PdfError(QStringLiteral("the file is empty"));
+
+    ensure_poppler();
+    MessageScope scope;
+    auto doc = std::make_unique<PDFDoc>(std::make_unique<GooString>(QFile::encodeName(path).toStdString()));
+    if (!doc->isOk()) {
+        switch (doc->getErrorCode()) {
+            case errEncrypted:
+                throw PdfError(QStringLiteral("the document is protected by a password"));
+            case errOpenFile:
+                throw PdfError(QStringLiteral("the file cannot be opened"));
+            default:
+                if (!looks_like_pdf(path)) throw PdfError(QStringLiteral("not a PDF document"));
+                throw PdfError(QStringLiteral("the document is damaged") + detail(scope.messages));
+        }
+    }
+    const int pages = doc->getNumPages();
+    if (pages <= 0) throw PdfError(QStringLiteral("the document has no pages"));
+
+    FontCache fonts(doc->getXRef());
+    for (int n = 1; n <= pages; ++n) {
+        Page* page = doc->getPage(n);
+        if (!page) throw PdfError(QStringLiteral("page %1 cannot be read").arg(n) + detail(scope.messages));
+        const PDFRectangle* box = page->getMediaBox();
+        const double x0 = file_value(box->x1), y0 = file_value(box->y1);
+        const double x1 = file_value(box->x2), y1 = file_value(box->y2);
+        const Matrix matrix = page_matrix(x0, y0, x1, y1, page->getRotate());
+        const double corner0x = matrix[0] * x0 + matrix[2] * y0 + matrix[4];
+        const double corner0y = matrix[1] * x0 + matrix[3] * y0 + matrix[5];
+        const double corner1x = matrix[0] * x1 + matrix[2] * y1 + matrix[4];
+        const double corner1y = matrix[1] * x1 + matrix[3] * y1 + matrix[5];
+
+        Object resources =
+            page->getResourceDictObject()->isDict() ? page->getResourceDictObject()->copy() : Object();
+        const Object font_dict = resources.isDict() ? resources.dictLookup("Font") : Object();
+        const std::string content = page_content(*page, n);
+        std::vector<Glyph> glyphs = read_content(
+            content, matrix, [&](std::string_view name) { return fonts.lookup(font_dict, name); });
+        fonts.end_page();
+        page_done(
+            PageGlyphs{n, std::abs(corner0x - corner1x), std::abs(corner0y - corner1y), std::move(glyphs)});
+    }
+}
+
+}  // namespace corvane

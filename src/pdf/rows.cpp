@@ -1,0 +1,99 @@
+#include "pdf/rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "pdf/glyphs.h"
+#include "pdf/reading_order.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr double ROW_TOLERANCE = 3.0;
+
+// Python's round(): halves go to the even neighbour (the default rounding mode does exactly that).
+int round_half_even(double x) {
+    const double r = std::nearbyint(x);
+    if (!(r > std::numeric_limits<int>::min() && r < std::numeric_limits<int>::max()))
+        return r > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    return static_cast<int>(r);
+}
+
+// Text order by code points, which UTF-16 order is not once characters beyond U+FFFF meet U+E000..U+FFFF.
+bool text_less(const QString& a, const QString& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y) continue;
+        const auto fix = [](char16_t c) -> int {
+            return c >= 0xE000 ? c - 0x800 : c >= 0xD800 ? c + 0x2000 : c;
+        };
+        return fix(x) < fix(y);
+    }
+    return a.size() < b.size();
+}
+
+}  // namespace
+
+QString TextRow::text() const {
+    QString out;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0) out += QStringLiteral(" | ");
+        out += cells[i].second;
+    }
+    return out;
+}
+
+std::vector<TextRow> rows_from_lines(const std::vector<std::vector<TextLine>>& pages) {
+    std::vector<TextRow> rows;
+    struct Kept {
+        double y, x;
+        QString text;
+    };
+    std::vector<Kept> kept;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        kept.clear();
+        for (const auto& line : pages[p]) {
+            QString text = strip_text(line.text);
+            if (!text.isEmpty()) kept.push_back({line.y0, line.x0, std::move(text)});
+        }
+        std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.y > b.y; });
+
+        const auto close = [&](TextRow& row) {
+            std::sort(row.cells.begin(), row.cells.end(), [](const auto& a, const auto& b) {
+                return a.first != b.first ? a.first < b.first : text_less(a.second, b.second);
+            });
+            rows.push_back(std::move(row));
+        };
+        TextRow open;
+        bool have_row = false;
+        for (auto& k : kept) {
+            if (have_row && std::abs(open.y - k.y) <= ROW_TOLERANCE) {
+                open.cells.emplace_back(round_half_even(k.x), std::move(k.text));
+                continue;
+            }
+            if (have_row) close(open);
+            open = TextRow{static_cast<int>(p) + 1, k.y, {}};
+            open.cells.emplace_back(round_half_even(k.x), std::move(k.text));
+            have_row = true;
+        }
+        if (have_row) close(open);
+    }
+    return rows;
+}
+
+std::vector<std::vector<TextLine>> read_lines(const QString& path) {
+    std::vector<std::vector<TextLine>> pages;
+    read_glyphs(path, [&](PageGlyphs&& page) {
+        pages.push_back(reading_order(group_lines(page.glyphs), page.width, page.height));
+    });
+    return pages;
+}
+
+std::vector<TextRow> read_rows(const QString& path) {
+    return rows_from_lines(read_lines(path));
+}
+
+}  // namespace corvane

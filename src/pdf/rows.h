@@ -1,0 +1,46 @@
+// A PDF as visual text rows: the text lines of the reference layout analysis, grouped by height into rows
+// of cells ordered left to right. Every parser reads its document through these rows.
+#pragma once
+
+#include <QString>
+#include <utility>
+#include <vector>
+
+#include "common/error.h"
+
+namespace corvane {
+
+// One visual row of a page: cells are (left edge rounded to a whole unit, text), left to right.
+struct TextRow {
+    int page = 0;  // from 1
+    double y = 0;  // bottom edge of the row's highest line, PDF units from the page's bottom
+    std::vector<std::pair<int, QString>> cells;
+
+    QString text() const;  // the cells' texts joined by " | "
+    bool operator==(const TextRow&) const = default;
+};
+
+// One text line of a page in page space (PDF units, y growing upwards); text holds no surrounding blanks.
+struct TextLine {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    QString text;
+    bool operator==(const TextLine&) const = default;
+};
+
+// A document whose text cannot be read: not a PDF, damaged, protected by a password, without pages.
+class PdfError : public Error {
+  public:
+    using Error::Error;
+};
+
+// The text lines of every page, each page in the reference layout's reading order. Throws PdfError.
+std::vector<std::vector<TextLine>> read_lines(const QString& path);
+
+// Rows from the lines of each page: lines sorted top down, joined while within 3 units of the row's first
+// line, cells sorted by left edge then text. Pages are numbered from 1 by their place in `pages`.
+std::vector<TextRow> rows_from_lines(const std::vector<std::vector<TextLine>>& pages);
+
+// rows_from_lines(read_lines(path)). Throws PdfError.
+std::vector<TextRow> read_rows(const QString& path);
+
+}  // namespace corvane

@@ -1,0 +1,114 @@
+// corvane-rows: shows the text rows (or lines) the parsers would see in a PDF, for writing and checking
+// parsers. Usage: corvane-rows [--json | --lines] <file.pdf>
+#include <QString>
+#include <cstdio>
+#include <string>
+
+#include "common/numbers.h"
+#include "pdf/rows.h"
+
+using namespace corvane;
+
+namespace {
+
+void out(const QString& s) {
+    const QByteArray utf8 = s.toUtf8();
+    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stdout);
+}
+
+// A JSON string as Python's json.dumps writes it with non-ASCII kept.
+QString json_string(const QString& s) {
+    QString r = QStringLiteral("\"");
+    for (QChar c : s) {
+        switch (c.unicode()) {
+            case '"':
+                r += QStringLiteral("\\\"");
+                break;
+            case '\\':
+                r += QStringLiteral("\\\\");
+                break;
+            case '\n':
+                r += QStringLiteral("\\n");
+                break;
+            case '\r':
+                r += QStringLiteral("\\r");
+                break;
+            case '\t':
+                r += QStringLiteral("\\t");
+                break;
+            case '\b':
+                r += QStringLiteral("\\b");
+                break;
+            case '\f':
+                r += QStringLiteral("\\f");
+                break;
+            default:
+                if (c.unicode() < 0x20)
+                    r += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+                else
+                    r += c;
+        }
+    }
+    return r + u'"';
+}
+
+int usage() {
+    std::fputs(
+        "usage: corvane-rows [--json | --lines] <file.pdf>\n"
+        "  rows with their page, height and cells; --json: one JSON object per row;\n"
+        "  --lines: the text lines before grouping, one JSON object per line\n",
+        stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QString mode, path;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--json") || a == QLatin1String("--lines"))
+            mode = a;
+        else if (a.startsWith(u'-') || !path.isEmpty())
+            return usage();
+        else
+            path = a;
+    }
+    if (path.isEmpty()) return usage();
+    try {
+        if (mode == QLatin1String("--lines")) {
+            const auto pages = read_lines(path);
+            for (size_t p = 0; p < pages.size(); ++p) {
+                for (const auto& l : pages[p]) {
+                    out(QStringLiteral(
+                            "{\"page\": %1, \"x0\": %2, \"y0\": %3, \"x1\": %4, \"y1\": %5, \"text\": %6}\n")
+                            .arg(p + 1)
+                            .arg(num_text(l.x0), num_text(l.y0), num_text(l.x1), num_text(l.y1),
+                                 json_string(l.text)));
+                }
+            }
+            return 0;
+        }
+        const auto rows = read_rows(path);
+        for (const auto& row : rows) {
+            if (mode == QLatin1String("--json")) {
+                QString cells;
+                for (const auto& [x, text] : row.cells) {
+                    if (!cells.isEmpty()) cells += QStringLiteral(", ");
+                    cells += QStringLiteral("[%1, %2]").arg(x).arg(json_string(text));
+                }
+                out(QStringLiteral("{\"page\": %1, \"y\": %2, \"cells\": [%3]}\n")
+                        .arg(row.page)
+                        .arg(num_text(row.y), cells));
+            } else {
+                QString line = QStringLiteral("%1  %2 ").arg(row.page).arg(row.y, 7, 'f', 2);
+                for (const auto& [x, text] : row.cells) line += QStringLiteral(" [%1] %2").arg(x).arg(text);
+                out(line + QStringLiteral("\n            %1\n").arg(row.text()));
+            }
+        }
+    } catch (const Error& e) {
+        std::fprintf(stderr, "corvane-rows: %s: %s\n", argv[argc - 1], e.what());
+        return 1;
+    }
+    return 0;
+}
