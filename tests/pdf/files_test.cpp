@@ -1,0 +1,126 @@
+// Documents that cannot be read, documents without text, reading from several threads, and the tool.
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <future>
+#include <thread>
+
+#include "pdf/rows.h"
+
+using namespace corvane;
+
+namespace {
+
+const QString DIR = QStringLiteral(CORVANE_FIXTURES "/pdf/");
+
+QByteArray bytes_of(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The message of the PdfError reading the file throws; empty when it reads.
+QString failure(const QString& path) {
+    try {
+        read_rows(path);
+    } catch (const PdfError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(ReadRows, UnreadableDocumentsFailWithAReason) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QByteArray good = bytes_of(DIR + "chromium_invoice.pdf");
+    ASSERT_FALSE(good.isEmpty());
+    write(tmp.filePath("empty.pdf"), {});
+    write(tmp.filePath("letter.pdf"), "Dear customer,\nthis is not a PDF.\n");
+    write(tmp.filePath("truncated.pdf"), good.left(good.size() / 2));
+    write(tmp.filePath("garbage.pdf"), "%PDF-1.7\n" + QByteArray(4000, '\x7f'));
+    QDir(tmp.path()).mkdir("folder.pdf");
+
+    struct Case {
+        QString path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {tmp.filePath("empty.pdf"), "the file is empty"},
+        {tmp.filePath("letter.pdf"), "not a PDF document"},
+        {tmp.filePath("truncated.pdf"), "the document is damaged"},
+        {tmp.filePath("garbage.pdf"), "the document is damaged"},
+        {DIR + "damaged.pdf", "the document is damaged"},
+        {DIR + "password.pdf", "the document is protected by a password"},
+        {tmp.filePath("missing.pdf"), "the file does not exist"},
+        {tmp.filePath("folder.pdf"), "not a file"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(failure(c.path).startsWith(c.reason))
+            << c.path.toStdString() << ": " << failure(c.path).toStdString();
+}
+
+TEST(ReadRows, ADocumentWithoutTextGivesNoRows) {
+    const auto pages = read_lines(DIR + "image_only.pdf");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].empty());
+    EXPECT_TRUE(read_rows(DIR + "image_only.pdf").empty());
+}
+
+TEST(ReadRows, ThreadsReadDocumentsSideBySide) {
+    const QStringList files = {DIR + "qt_invoice.pdf", DIR + "chromium_invoice.pdf",
+                               DIR + "cairo_statement.pdf", DIR + "damaged.pdf"};
+    std::vector<std::vector<TextRow>> alone;
+    std::vector<QString> alone_failures;
+    for (const auto& f : files) {
+        alone_failures.push_back(failure(f));
+        alone.push_back(alone_failures.back().isEmpty() ? read_rows(f) : std::vector<TextRow>{});
+    }
+    // Every thread reads every file, each starting at a different one.
+    std::vector<std::future<bool>> runs;
+    for (int t = 0; t < 4; ++t) {
+        runs.push_back(std::async(std::launch::async, [&, t] {
+            bool same = true;
+            for (int round = 0; round < 3; ++round) {
+                for (int k = 0; k < files.size(); ++k) {
+                    const int i = (k + t) % files.size();
+                    const QString why = failure(files[i]);
+                    same = same && why == alone_failures[i] &&
+                           (!why.isEmpty() || read_rows(files[i]) == alone[i]);
+                }
+            }
+            return same;
+        }));
+    }
+    for (auto& r : runs) EXPECT_TRUE(r.get());
+}
+
+TEST(RowsTool, PrintsRowsAsJsonAndFailsWithAMessage) {
+    QProcess tool;
+    tool.start(QStringLiteral(CORVANE_ROWS_TOOL), {"--json", DIR + "chromium_invoice.pdf"});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 0);
+    // The reference rows were written by Python's json.dumps: the same text line for line.
+    QList<QByteArray> want = bytes_of(DIR + "chromium_invoice.rows.json").split('\n');
+    want = want.mid(1, want.size() - 3);  // the rows between the opening and closing lines
+    for (auto& w : want)
+        if (w.endsWith(',')) w.chop(1);
+    QList<QByteArray> got = tool.readAllStandardOutput().split('\n');
+    got.removeAll({});
+    EXPECT_EQ(got, want);
+
+    tool.start(QStringLiteral(CORVANE_ROWS_TOOL), {DIR + "password.pdf"});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 1);
+    EXPECT_TRUE(tool.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(tool.readAllStandardError().contains("password"));
+}
