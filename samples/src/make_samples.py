@@ -140,7 +140,7 @@ def main():
     out = sys.argv[1]
     print_pdf(jahez_html(MARCH), os.path.join(out, "2025-03", "jahez-2503001234.pdf"))
     print_pdf(jahez_html(APRIL), os.path.join(out, "2025-04", "jahez-2504005678.pdf"))
-    shutil.copy(os.path.join(out, "2025-03", "jahez-2503001234.pdf"), os.path.join(out, "2025-04", "jahez-copy.pdf"))
+    shutil.copy(os.path.join(out, "2025-03", "jahez-2503001234.pdf"), os.path.join(out, "2025-03", "jahez-copy.pdf"))
     print_pdf(scanned_html(), os.path.join(out, "scanned-invoice.pdf"))
     print_pdf(UNKNOWN_HTML, os.path.join(out, "office-supplies.pdf"))
     if len(sys.argv) > 2:

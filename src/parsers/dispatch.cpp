@@ -1,10 +1,78 @@
 #include "parsers/dispatch.h"
 
+#include <functional>
+
+#include "common/error.h"
+#include "common/text.h"
+#include "parsers/jahez.h"
+#include "parsers/toolkit.h"
+#include "pdf/rows.h"
+
 namespace corvane {
 
-PdfResult parse_pdf(const QString& /*path*/, const QString& display) {
-    // The PDF reader is not built yet: every PDF is set aside as an unknown layout.
-    return {{}, Skipped{display, QStringLiteral("unknown: no reader yet"), {}}};
+namespace {
+
+using Parser = std::function<std::vector<Statement>(const std::vector<TextRow>&, const QString&)>;
+
+// The parser for a detected document; empty for an app whose reader is not built yet.
+Parser parser_for(const QString& app, const QString& /*text*/) {
+    if (app == QLatin1String("jahez")) return parse_jahez;
+    return {};
+}
+
+PdfResult set_aside(const QString& display, const QString& reason) { return {{}, Skipped{display, reason, {}}}; }
+
+}  // namespace
+
+const std::vector<AppMark>& DETECT() {
+    static const std::vector<AppMark> marks = {
+        {"jahez", urx("Jahez International")},
+        {"chefz", urx("The Chefz Co")},
+        {"keeta", urx("Keeta Technologies|Keeta")},
+        {"mrsool", urx("MRSOOL")},
+        {"nuqta", urx("Nugttah|Mada processing fees")},
+        {"ninja", urx("Ninja Food Company|Free Imagination Information")},
+        {"hungerstation", urx(R"(HungerStation|HS-20\d\d/|HS-ADS)")},
+    };
+    return marks;
+}
+
+std::optional<QString> detect_app(const QString& text) {
+    for (const AppMark& mark : DETECT())
+        if (mark.pattern.match(text).hasMatch()) return mark.app;
+    return std::nullopt;
+}
+
+PdfResult parse_pdf(const QString& path, const QString& display_arg) {
+    const QString display = display_arg.isEmpty() ? path : display_arg;
+    std::vector<TextRow> rows;
+    try {
+        rows = read_rows(path);
+    } catch (const std::exception& e) {
+        return set_aside(display, QStringLiteral("unreadable: ") + QString::fromUtf8(e.what()));
+    }
+    const QString text = rows_text(rows);
+    if (text.trimmed().isEmpty()) return set_aside(display, QStringLiteral("unreadable: no text layer (scanned PDF)"));
+
+    const auto app = detect_app(text);
+    if (!app) return set_aside(display, QStringLiteral("unknown"));
+    // Ninja's invoice summaries repeat what its tax invoices bill.
+    if (*app == QLatin1String("ninja") && text.contains(QLatin1String("Invoice summary")))
+        return set_aside(display, QStringLiteral("summary"));
+
+    const Parser parser = parser_for(*app, text);
+    if (!parser) return set_aside(display, QStringLiteral("unknown: no reader yet"));
+    std::vector<Statement> statements;
+    try {
+        statements = parser(rows, display);
+    } catch (const Unrecognised& e) {
+        // Keeta's refusals are its account statements, which bill nothing new.
+        const QString code = *app == QLatin1String("keeta") ? QStringLiteral("statement") : QStringLiteral("unknown");
+        return set_aside(display, code + QStringLiteral(": ") + e.message());
+    }
+    const QString month = folder_month(display);
+    for (Statement& st : statements) st.month = month;
+    return {std::move(statements), std::nullopt};
 }
 
 }  // namespace corvane

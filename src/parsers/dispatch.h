@@ -1,8 +1,10 @@
 // One PDF in, its statements or the reason it was set aside out: text rows, app detection, the app's parser.
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "model/statement.h"
@@ -15,8 +17,17 @@ struct PdfResult {
     bool operator==(const PdfResult&) const = default;
 };
 
-// Reads the PDF at `path`; `display` is how the file is shown (an archive member's display path).
-// Only a failure other than a parser's refusal escapes as an exception.
-PdfResult parse_pdf(const QString& path, const QString& display);
+// The marks of the apps, tried in order; the first whose pattern is found in the text wins.
+struct AppMark {
+    QString app;
+    QRegularExpression pattern;
+};
+const std::vector<AppMark>& DETECT();
+
+std::optional<QString> detect_app(const QString& text);
+
+// Reads the PDF at `path`; `display` is how the file is shown (an archive member's display path), the
+// path itself when empty. Only a failure other than a parser's refusal escapes as an exception.
+PdfResult parse_pdf(const QString& path, const QString& display = {});
 
 }  // namespace corvane

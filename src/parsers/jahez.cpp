@@ -1,0 +1,90 @@
+// A Jahez invoice is read by its landmarks: the number in a row of its own, the period as two midnight
+// timestamps, the customer block between the e-mail row and "Nature of", and the fee table between
+// "Unit price" and "Total (Excluding VAT)". The table's labels and figures may share a row or stand on
+// rows of their own, so they are collected as two lists and paired in order.
+#include "parsers/jahez.h"
+
+#include "common/text.h"
+#include "model/branches.h"
+#include "parsers/toolkit.h"
+#include "pdf/numbers.h"
+
+namespace corvane {
+
+namespace {
+
+QString category_of(const QString& label) {
+    const QString l = label.toLower();
+    if (l.startsWith(QLatin1String("commission"))) return QStringLiteral("commission");
+    if (l.startsWith(QLatin1String("delivery"))) return QStringLiteral("delivery_offer");
+    if (l.startsWith(QLatin1String("payment"))) return QStringLiteral("payment_fees");
+    if (l.startsWith(QLatin1String("marketing")) || l.startsWith(QLatin1String("advert"))) return QStringLiteral("ads");
+    return QStringLiteral("other");
+}
+
+}  // namespace
+
+std::vector<Statement> parse_jahez(const std::vector<TextRow>& rows, const QString& path) {
+    static const QRegularExpression invoice_re =
+        urx(QStringLiteral(R"(^(\d{8,10})\s*\|)"), QRegularExpression::MultilineOption);
+    static const QRegularExpression timestamp_re = urx(QStringLiteral(R"((20\d\d-\d\d-\d\d) 00:00:00)"));
+    static const QRegularExpression date_re = urx(QStringLiteral(R"((20\d\d-\d\d-\d\d)(?! \d))"));
+    static const QRegularExpression label_re = urx(
+        QStringLiteral(R"(^(Commission|Delivery Offer|Payment|Penalt\w*|Marketing\w*|Subscription\w*|Advert\w*|)"
+                       R"(Refund\w*|Compensation\w*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString iso = QStringLiteral("%Y-%m-%d");
+
+    Statement st;
+    st.app = QStringLiteral("jahez");
+    st.kind = QStringLiteral("invoice");
+    st.file = path;
+    const QString text = rows_text(rows);
+
+    if (auto m = invoice_re.match(text); m.hasMatch()) st.invoice_no = m.captured(1);
+
+    // The period ends at the midnight that starts the day after its last day.
+    QStringList stamps;
+    for (auto it = timestamp_re.globalMatch(text); it.hasNext() && stamps.size() < 2;) stamps << it.next().captured(1);
+    if (stamps.size() == 2) {
+        st.period_from = parse_date(stamps[0], iso);
+        if (auto end = parse_date(stamps[1], iso)) st.period_to = end->addDays(-1);
+    }
+
+    if (auto m = date_re.match(text); m.hasMatch()) st.issued = parse_date(m.captured(1), iso);
+
+    const int block_start = find_row(rows, QStringLiteral("@"));
+    if (block_start >= 0) {
+        const int block_end = find_row(rows, QStringLiteral("Nature of"), block_start);
+        if (block_end > block_start) {
+            QStringList parts;
+            for (int i = block_start; i < block_end; ++i) parts << rows[i].text();
+            st.branch = normalise_branch(parts.join(u' '));
+        }
+    }
+
+    const int head = find_row(rows, QStringLiteral("Unit price"));
+    const int end = find_row(rows, QStringLiteral(R"(Total \(Excluding VAT\))"));
+    if (head < 0 || end < 0) throw Unrecognised(QStringLiteral("Jahez: table not found"));
+
+    QStringList labels;
+    std::vector<std::vector<double>> amount_rows;
+    for (int i = head + 1; i < end; ++i) {
+        const QString row_text = rows[i].text();
+        if (auto m = label_re.match(row_text); m.hasMatch()) labels << m.captured(1);
+        if (row_text.contains(u'%')) {
+            auto nums = cell_numbers(rows[i]);
+            if (nums.size() >= 5) amount_rows.push_back(std::move(nums));
+        }
+    }
+    if (labels.size() != static_cast<qsizetype>(amount_rows.size())) {
+        throw Unrecognised(QStringLiteral("Jahez: %1 labels vs %2 amount rows").arg(labels.size()).arg(amount_rows.size()));
+    }
+    for (qsizetype i = 0; i < labels.size(); ++i) st.add(labels[i], category_of(labels[i]), amount_rows[i][2]);
+
+    st.vat = number_near(rows, QStringLiteral("Total VAT"));
+    st.total_inc = number_near(rows, QStringLiteral("Total Due Amount"));
+    return {finish(std::move(st), path)};
+}
+
+}  // namespace corvane

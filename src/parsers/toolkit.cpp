@@ -1,0 +1,102 @@
+#include "parsers/toolkit.h"
+
+#include "common/text.h"
+#include "pdf/numbers.h"
+
+namespace corvane {
+
+namespace {
+
+// The value of a run of decimal digits in any script (Arabic-Indic digits read as their values).
+std::optional<int> digits_value(QStringView s) {
+    int value = 0;
+    for (QChar c : s) {
+        int d = c.digitValue();
+        if (d < 0 || !c.isDigit()) return std::nullopt;
+        value = value * 10 + d;
+    }
+    return value;
+}
+
+}  // namespace
+
+QString rows_text(const std::vector<TextRow>& rows) {
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(rows.size()));
+    for (const TextRow& row : rows) texts << row.text();
+    return texts.join(u'\n');
+}
+
+std::optional<QDate> parse_date(const QString& text, const QString& format) {
+    static const QRegularExpression iso = urx(QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})$)"));
+    static const QRegularExpression us = urx(QStringLiteral(R"(^(\d{1,2})/(\d{1,2})/(\d{4})$)"));
+    int y = 0, m = 0, d = 0;
+    if (format == QLatin1String("%Y-%m-%d")) {
+        auto match = iso.match(text);
+        if (!match.hasMatch()) return std::nullopt;
+        y = digits_value(match.capturedView(1)).value_or(0);
+        m = digits_value(match.capturedView(2)).value_or(0);
+        d = digits_value(match.capturedView(3)).value_or(0);
+    } else if (format == QLatin1String("%m/%d/%Y")) {
+        auto match = us.match(text);
+        if (!match.hasMatch()) return std::nullopt;
+        m = digits_value(match.capturedView(1)).value_or(0);
+        d = digits_value(match.capturedView(2)).value_or(0);
+        y = digits_value(match.capturedView(3)).value_or(0);
+    } else {
+        return std::nullopt;
+    }
+    if (y < 1) return std::nullopt;  // year 0 is no calendar year
+    QDate date(y, m, d);
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
+std::vector<QDate> iso_dates(const QString& text) {
+    static const QRegularExpression re = urx(QStringLiteral(R"(20\d\d-\d\d-\d\d)"));
+    std::vector<QDate> out;
+    for (auto it = re.globalMatch(text); it.hasNext();) {
+        if (auto d = parse_date(it.next().captured(0), QStringLiteral("%Y-%m-%d"))) out.push_back(*d);
+    }
+    return out;
+}
+
+std::array<QString, 2> ar_variants(const QString& text) {
+    QString nfkc = text.normalized(QString::NormalizationForm_KC);
+    return {nfkc, reversed(nfkc)};
+}
+
+bool has_ar(const QString& text, std::initializer_list<QString> words) {
+    const auto variants = ar_variants(text);
+    for (const QString& word : words) {
+        if (!variants[0].contains(word) && !variants[1].contains(word)) return false;
+    }
+    return true;
+}
+
+std::optional<double> last_number_in(const std::vector<TextRow>& rows, int index) {
+    if (index < 0 || index >= static_cast<int>(rows.size())) return std::nullopt;
+    const auto nums = cell_numbers(rows[index]);
+    if (nums.empty()) return std::nullopt;
+    return nums.back();
+}
+
+std::optional<double> sar_after(const std::vector<TextRow>& rows, const QString& pattern) {
+    static const QRegularExpression re = urx(QStringLiteral(R"(SAR\s*([\d,]+\.?\d*))"));
+    const int at = find_row(rows, pattern);
+    if (at < 0) return std::nullopt;
+    const auto m = re.match(rows[at].text());
+    if (!m.hasMatch()) return std::nullopt;
+    QString digits = m.captured(1);
+    digits.remove(u',');
+    if (digits.isEmpty()) return std::nullopt;
+    return to_float(digits);
+}
+
+Statement finish(Statement statement, const QString& path) {
+    statement.file = path;
+    statement.check();
+    return statement;
+}
+
+}  // namespace corvane

@@ -1,0 +1,67 @@
+#include "parsers/toolkit.h"
+
+#include <gtest/gtest.h>
+
+#include "support/print.h"
+
+#include "common/text.h"
+#include "support/rows.h"
+
+using namespace corvane;
+using corvane::test::make_rows;
+
+TEST(Toolkit, ParseDateIsStrict) {
+    const QString iso = "%Y-%m-%d", us = "%m/%d/%Y";
+    struct Case {
+        const char* text;
+        QString format;
+        std::optional<QDate> want;
+    };
+    const Case cases[] = {
+        {"2025-02-29", iso, std::nullopt},
+        {"2024-02-29", iso, QDate(2024, 2, 29)},
+        {"2025-3-7", iso, QDate(2025, 3, 7)},
+        {"3/7/2025", us, QDate(2025, 3, 7)},
+        {"03/07/2025", us, QDate(2025, 3, 7)},
+        {"13/01/2025", us, std::nullopt},
+        {"2025-03-07 ", iso, std::nullopt},
+        {"25-03-07", iso, std::nullopt},
+        {"2025-03-071", iso, std::nullopt},
+        {"", iso, std::nullopt},
+        {"٢٠٢٥-٠٣-٠٧", iso, QDate(2025, 3, 7)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_date(QString::fromUtf8(c.text), c.format), c.want) << c.text;
+}
+
+TEST(Toolkit, IsoDatesKeepsRealDatesInOrder) {
+    EXPECT_EQ(iso_dates("x 2025-02-30 y 2025-03-01, 2025-03-01 1999-01-01 2025-13-01"),
+              (std::vector<QDate>{QDate(2025, 3, 1), QDate(2025, 3, 1)}));
+    EXPECT_TRUE(iso_dates("").empty());
+}
+
+TEST(Toolkit, HasArFindsReversedAndPresentationForms) {
+    const QString word = QString::fromUtf8("رسوم");
+    EXPECT_TRUE(has_ar(QString::fromUtf8("إجمالي رسوم التوصيل"), {word, QString::fromUtf8("التوصيل")}));
+    EXPECT_TRUE(has_ar(reversed(QString::fromUtf8("رسوم التوصيل")), {word}));
+    EXPECT_TRUE(has_ar(QString::fromUtf8("ﺭﺳﻮﻡ"), {word}));  // presentation forms
+    EXPECT_TRUE(has_ar("anything", {}));
+    EXPECT_FALSE(has_ar(QString::fromUtf8("رسوم"), {word, QString::fromUtf8("عمولة")}));
+}
+
+TEST(Toolkit, SarAfterReadsTheAmountAfterTheCurrency) {
+    const auto rows = make_rows({"Invoice", "VAT Value | SAR 1,234.50", "Total | 1,234.50 SAR", "Net | SAR", "9.00",
+                                 "Other | SAR ,"});
+    EXPECT_EQ(sar_after(rows, "vat value"), 1234.5);
+    EXPECT_EQ(sar_after(rows, "Total"), std::nullopt);  // the amount stands before the currency
+    EXPECT_EQ(sar_after(rows, "Net"), std::nullopt);    // the next row is not looked at
+    EXPECT_EQ(sar_after(rows, "Other"), std::nullopt);
+    EXPECT_EQ(sar_after(rows, "missing"), std::nullopt);
+}
+
+TEST(Toolkit, RowsTextAndLastNumber) {
+    EXPECT_EQ(rows_text({}), "");
+    const auto rows = make_rows({"a | 1 | 2.5", "no numbers"});
+    EXPECT_EQ(rows_text(rows), "a | 1 | 2.5\nno numbers");
+    EXPECT_EQ(last_number_in(rows, 0), 2.5);
+    EXPECT_EQ(last_number_in(rows, 1), std::nullopt);
+}
