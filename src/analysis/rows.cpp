@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "common/numbers.h"
+#include "common/text.h"
 
 namespace corvane {
 
@@ -94,11 +95,6 @@ std::optional<double> Row::net_per_100() const {
     auto d = deduct_pct();
     if (!d) return std::nullopt;
     return round_to(100 - *d, 2);
-}
-
-bool code_point_less(const QString& a, const QString& b) {
-    const auto ua = a.toUcs4(), ub = b.toUcs4();
-    return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end());
 }
 
 QString month_of(const Statement& st) {

@@ -54,7 +54,4 @@ std::vector<Row> build_rows(const std::vector<Statement>& statements, bool by_br
 // One row per app, highest total first (ties keep their first appearance).
 std::vector<Row> totals_by_app(const std::vector<Row>& rows);
 
-// Code-point order of two texts (UTF-16 order differs above U+D7FF).
-bool code_point_less(const QString& a, const QString& b);
-
 }  // namespace corvane

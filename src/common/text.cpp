@@ -26,6 +26,11 @@ QString folder_month(const QString& path) {
     return m.hasMatch() ? m.captured(0) : QString();
 }
 
+bool code_point_less(const QString& a, const QString& b) {
+    const auto ua = a.toUcs4(), ub = b.toUcs4();
+    return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end());
+}
+
 QString base_name(const QString& path) {
     qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
     return path.mid(cut + 1);

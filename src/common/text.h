@@ -20,6 +20,9 @@ bool is_space(char32_t c);
 // The first run of the form 20YY-MM that stands between two path separators, else the empty text.
 QString folder_month(const QString& path);
 
+// Code-point order of two texts (UTF-16 order differs from it above U+D7FF).
+bool code_point_less(const QString& a, const QString& b);
+
 // The part of a path after its last separator (either / or \).
 QString base_name(const QString& path);
 

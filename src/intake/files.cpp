@@ -9,6 +9,7 @@
 
 #include "common/error.h"
 #include "common/sha256.h"
+#include "common/text.h"
 #include "intake/ingest.h"
 
 namespace corvane {
@@ -18,12 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 QString from_native(const fs::path& p) { return QFile::decodeName(QByteArray::fromStdString(p.native())); }
-
-bool code_point_less(const QString& a, const QString& b) {
-    // UTF-16 order puts U+E000..U+FFFF after supplementary characters; compare whole code points.
-    const auto ua = a.toUcs4(), ub = b.toUcs4();
-    return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end());
-}
 
 QString join(const QString& folder, const QString& name) {
     if (folder.endsWith(u'/')) return folder + name;
