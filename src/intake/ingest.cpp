@@ -29,16 +29,7 @@ void read_loose_pdf(const QString& path, const QString& digest, const PdfReader&
     first.app = !result.statements.empty()      ? result.statements.front().app
                 : result.skipped                ? detect_app_from_reason(result.skipped->reason)
                                                 : QString();
-    const QString month = folder_month(path);
-    for (Statement& st : result.statements) {
-        st.month = month;
-        st.file = path;
-        out.statements.push_back(std::move(st));
-    }
-    if (result.skipped) {
-        result.skipped->file = path;
-        out.skipped.push_back(*result.skipped);
-    }
+    append_pdf_result(std::move(result), path, folder_month(path), out);
 }
 
 void read_workbook(const QString& path, IngestResult& out) {
@@ -57,6 +48,18 @@ void read_workbook(const QString& path, IngestResult& out) {
 }
 
 }  // namespace
+
+void append_pdf_result(PdfResult result, const QString& file, const QString& month, IngestResult& out) {
+    for (Statement& st : result.statements) {
+        st.month = month;
+        st.file = file;
+        out.statements.push_back(std::move(st));
+    }
+    if (result.skipped) {
+        result.skipped->file = file;
+        out.skipped.push_back(std::move(*result.skipped));
+    }
+}
 
 QString detect_app_from_reason(const QString& reason) {
     static const QRegularExpression re = urx(QStringLiteral(R"(^\w+: (\w+))"));

@@ -113,16 +113,8 @@ void read_zip(const QString& path, const PdfReader& read_pdf, IngestResult& out)
                 // decide where a file lands.
                 const QString target = temp.filePath(QStringLiteral("member-%1.pdf").arg(i));
                 const QString digest = extract(archive.get(), static_cast<zip_uint64_t>(i), target, display);
-                PdfResult result = cached(digest, display, [&] { return read_pdf(target, display); });
-                for (Statement& st : result.statements) {
-                    st.month = month;
-                    st.file = display;
-                    out.statements.push_back(std::move(st));
-                }
-                if (result.skipped) {
-                    result.skipped->file = display;
-                    out.skipped.push_back(*result.skipped);
-                }
+                append_pdf_result(cached(digest, display, [&] { return read_pdf(target, display); }), display, month,
+                                  out);
                 QFile::remove(target);
             } else if (lower.endsWith(QStringLiteral(".xlsx")) || lower.endsWith(QStringLiteral(".xls"))) {
                 out.skipped.push_back({display, QStringLiteral("orders"), {}});
