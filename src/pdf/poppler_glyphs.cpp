@@ -8,6 +8,7 @@
 #include <ErrorCodes.h>
 #include <GfxFont.h>
 #include <GlobalParams.h>
+#include <NameToUnicodeTable.h>
 #include <Object.h>
 #include <PDFDoc.h>
 #include <Page.h>
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "pdf/content.h"
+#include "pdf/font_text.h"
 #include "pdf/glyphs.h"
 #include "pdf/standard_fonts.h"
 
@@ -109,6 +112,37 @@ double number(const Object& o, double fallback = 0) {
 
 // ---- fonts ------------------------------------------------------------------------------------------------
 
+// The Adobe glyph list as the reference has it: poppler's copy, less the few names poppler adds.
+const QString* adobe_glyph(std::string_view name) {
+    static const std::unordered_map<std::string_view, QString> list = [] {
+        std::unordered_map<std::string_view, QString> out;
+        for (const NameToUnicodeTab* e = nameToUnicodeTextTab; e->name; ++e) {
+            const std::string_view n(e->name);
+            const bool added = (n.size() == 1 && !std::isalpha(static_cast<unsigned char>(n[0]))) ||
+                               n == "exclamleft" || n == "greaterorequalslant" || n == "lessorequalslant";
+            if (added) continue;
+            const char32_t c = e->u;
+            out[n] = QString::fromUcs4(&c, 1);
+        }
+        return out;
+    }();
+    const auto it = list.find(name);
+    return it == list.end() ? nullptr : &it->second;
+}
+
+std::string stream_bytes(Object& stream, size_t limit) {
+    std::string out;
+    if (!stream.isStream()) return out;
+    stream.streamReset();
+    unsigned char buffer[16384];
+    int n;
+    while (out.size() < limit && (n = stream.streamGetChars(sizeof buffer, buffer)) > 0)
+        out.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
+    stream.streamClose();
+    if (out.size() > limit) out.resize(limit);
+    return out;
+}
+
 // Widths by character code as the reference reads the W array of a CID font: "c [w1 w2 ...]" and
 // "c_first c_last w" (vertical: "c [w vx vy ...]" and "c_first c_last w vx vy").
 struct Metric {
@@ -183,10 +217,13 @@ class PopplerFont : public TextFont {
             if (n <= 0) break;
             Char c;
             c.code = code;
-            if (ulen > 0 && u)
+            if (simple_) {
+                c.text = simple_text(code);
+            } else if (ulen > 0 && u) {
                 c.text = QString::fromUcs4(reinterpret_cast<const char32_t*>(u), ulen);
-            else
+            } else {
                 c.text = QStringLiteral("(cid:%1)").arg(code);
+            }
             metric(c);
             out.push_back(std::move(c));
             p += n;
@@ -214,13 +251,16 @@ class PopplerFont : public TextFont {
     }
 
     void read_simple(const Object& dict, bool type3) {
+        simple_ = true;
         const Object base = dict.dictLookup("BaseFont");
         standard_ = !type3 && base.isName() ? standard_font(base.getName()) : nullptr;
+        const Object descriptor = dict.dictLookup("FontDescriptor");
+        read_texts(dict,
+                   type3 || standard_ || !descriptor.isDict() ? Object() : descriptor.dictLookup("FontFile"));
         if (standard_) {
             descent = standard_descent(*standard_) * 0.001;
             return;
         }
-        const Object descriptor = dict.dictLookup("FontDescriptor");
         default_width_ = descriptor.isDict() ? number(descriptor.dictLookup("MissingWidth")) : 0;
         const long first = static_cast<long>(number(dict.dictLookup("FirstChar")));
         const Object widths = dict.dictLookup("Widths");
@@ -246,6 +286,52 @@ class PopplerFont : public TextFont {
         } else {
             descent = descriptor_descent(descriptor) * 0.001;
         }
+    }
+
+    // The reference's text of a one-byte code: the font's Unicode map, else its encoding's glyph names (a
+    // named base encoding with /Differences, or the encoding inside an embedded Type 1 program when the
+    // font names none), else "(cid:N)". Poppler guesses further, so its text is not used for these fonts.
+    void read_texts(const Object& dict, Object font_file) {
+        Object to_unicode = dict.dictLookup("ToUnicode");
+        if (to_unicode.isStream()) {
+            to_unicode_ = to_unicode_cmap(stream_bytes(to_unicode, size_t{16} << 20), adobe_glyph);
+            has_to_unicode_ = true;
+        }
+        const Object encoding = dict.dictLookup("Encoding");
+        if (encoding.isName()) {
+            texts_ = base_encoding(encoding.getName());
+        } else if (encoding.isDict()) {
+            const Object base = encoding.dictLookup("BaseEncoding");
+            texts_ = base_encoding(base.isName() ? base.getName() : "StandardEncoding");
+            const Object diffs = encoding.dictLookup("Differences");
+            std::vector<std::pair<bool, std::string>> entries;
+            for (int i = 0; diffs.isArray() && i < diffs.arrayGetLength(); ++i) {
+                const Object e = diffs.arrayGet(i);
+                if (e.isInt()) entries.emplace_back(false, std::to_string(e.getInt()));
+                if (e.isName()) entries.emplace_back(true, e.getName());
+            }
+            apply_differences(texts_, entries, adobe_glyph);
+        } else if (encoding.isNull() && font_file.isStream()) {
+            const Object length1 = font_file.streamGetDict()->lookup("Length1");
+            const size_t clear =
+                length1.isInt() && length1.getInt() > 0 ? static_cast<size_t>(length1.getInt()) : 0;
+            texts_ = {};
+            for (const auto& [code, name] : type1_encoding(stream_bytes(font_file, clear))) {
+                if (code < 0 || code > 255) continue;
+                if (auto text = glyph_text(name, adobe_glyph)) texts_[static_cast<size_t>(code)] = *text;
+            }
+        } else {
+            texts_ = base_encoding("StandardEncoding");
+        }
+    }
+
+    QString simple_text(CharCode code) const {
+        if (has_to_unicode_) {
+            const auto it = to_unicode_.find(code);
+            if (it != to_unicode_.end()) return it->second;
+        }
+        if (code < 256 && !texts_[code].isEmpty()) return texts_[code];
+        return QStringLiteral("(cid:%1)").arg(code);
     }
 
     // The reference forces a positive descent negative.
@@ -277,6 +363,10 @@ class PopplerFont : public TextFont {
     }
 
     std::unique_ptr<GfxFont> font_;
+    bool simple_ = false;
+    bool has_to_unicode_ = false;
+    std::map<unsigned long, QString> to_unicode_;
+    CodeTexts texts_;
     const StandardFont* standard_ = nullptr;
     std::unordered_map<long, Metric> widths_;
     double default_width_ = 0;
