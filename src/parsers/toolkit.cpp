@@ -1,5 +1,7 @@
 #include "parsers/toolkit.h"
 
+#include <QStringList>
+
 #include "common/text.h"
 #include "pdf/numbers.h"
 
@@ -91,6 +93,24 @@ std::optional<double> sar_after(const std::vector<TextRow>& rows, const QString&
     digits.remove(u',');
     if (digits.isEmpty()) return std::nullopt;
     return to_float(digits);
+}
+
+QString matches_joined(const QString& text, const QRegularExpression& pattern) {
+    QStringList runs;
+    for (auto it = pattern.globalMatch(text); it.hasNext();) runs << it.next().captured(0);
+    return runs.join(u' ');
+}
+
+std::optional<QDate> folder_month_start(const QString& path) {
+    const QString month = folder_month(path);
+    if (month.isEmpty()) return std::nullopt;
+    return parse_date(month + QStringLiteral("-01"), QStringLiteral("%Y-%m-%d"));
+}
+
+std::optional<long long> whole_number(double x) {
+    // 2^63 is the first double beyond long long; NaN fails both comparisons.
+    if (!(x > -9223372036854775808.0 && x < 9223372036854775808.0)) return std::nullopt;
+    return static_cast<long long>(x);
 }
 
 Statement finish(Statement statement, const QString& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QString>
 #include <array>
 #include <initializer_list>
@@ -35,6 +36,16 @@ std::optional<double> last_number_in(const std::vector<TextRow>& rows, int index
 
 // The amount written right after "SAR" on the first row matching the pattern, else absent.
 std::optional<double> sar_after(const std::vector<TextRow>& rows, const QString& pattern);
+
+// Every match of the pattern in the text, left to right, joined by one blank ("" when none).
+QString matches_joined(const QString& text, const QRegularExpression& pattern);
+
+// The first day of the month named by the path's month folder (20YY-MM); absent without one, or when
+// its month is not 01 to 12.
+std::optional<QDate> folder_month_start(const QString& path);
+
+// A count printed as a number, truncated toward zero; absent when it is not finite or does not fit.
+std::optional<long long> whole_number(double x);
 
 // Files the statement under the path and runs its self-check.
 Statement finish(Statement statement, const QString& path);

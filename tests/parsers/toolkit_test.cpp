@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/print.h"
 
 #include "common/text.h"
@@ -64,4 +66,30 @@ TEST(Toolkit, RowsTextAndLastNumber) {
     EXPECT_EQ(rows_text(rows), "a | 1 | 2.5\nno numbers");
     EXPECT_EQ(last_number_in(rows, 0), 2.5);
     EXPECT_EQ(last_number_in(rows, 1), std::nullopt);
+}
+
+TEST(Toolkit, MatchesJoinedKeepsEveryRunInOrder) {
+    const QRegularExpression words = urx("[A-Za-z']+");
+    EXPECT_EQ(matches_joined(QString::fromUtf8("Invoice Details | تفاصيل 12 King's-Road"), words),
+              "Invoice Details King's Road");
+    EXPECT_EQ(matches_joined(QString::fromUtf8("١٢ | تفاصيل"), words), "");
+}
+
+TEST(Toolkit, FolderMonthStartNeedsARealMonth) {
+    const std::pair<const char*, std::optional<QDate>> cases[] = {
+        {"/in/2025-03/x.pdf", QDate(2025, 3, 1)}, {"C:\\in\\2024-12\\x.zip::x.pdf", QDate(2024, 12, 1)},
+        {"/in/2025-13/x.pdf", std::nullopt},      {"/in/2025-00/x.pdf", std::nullopt},
+        {"/in/2025-03.pdf", std::nullopt},
+    };
+    for (const auto& [path, want] : cases) EXPECT_EQ(folder_month_start(path), want) << path;
+}
+
+TEST(Toolkit, WholeNumberTruncatesWhatFits) {
+    EXPECT_EQ(whole_number(12.9), 12);
+    EXPECT_EQ(whole_number(-3.7), -3);
+    EXPECT_EQ(whole_number(9.0e18), 9000000000000000000LL);
+    EXPECT_EQ(whole_number(1e19), std::nullopt);
+    EXPECT_EQ(whole_number(-1e19), std::nullopt);
+    EXPECT_EQ(whole_number(std::numeric_limits<double>::infinity()), std::nullopt);
+    EXPECT_EQ(whole_number(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
 }
