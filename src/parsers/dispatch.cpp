@@ -4,6 +4,7 @@
 
 #include "common/error.h"
 #include "common/text.h"
+#include "parsers/hungerstation.h"
 #include "parsers/jahez.h"
 #include "parsers/toolkit.h"
 #include "pdf/rows.h"
@@ -17,6 +18,7 @@ using Parser = std::function<std::vector<Statement>(const std::vector<TextRow>&,
 // The parser for a detected document; empty for an app whose reader is not built yet.
 Parser parser_for(const QString& app, const QString& /*text*/) {
     if (app == QLatin1String("jahez")) return parse_jahez;
+    if (app == QLatin1String("hungerstation")) return parse_hs;
     return {};
 }
 

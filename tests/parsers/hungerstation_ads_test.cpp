@@ -4,6 +4,7 @@
 
 #include "support/print.h"
 
+#include "parsers/dispatch.h"
 #include "support/rows.h"
 #include "support/statements.h"
 
@@ -12,6 +13,8 @@ using corvane::test::describe;
 using corvane::test::make_rows;
 
 namespace {
+
+const QString FIXTURES = CORVANE_FIXTURES;
 
 const QStringList HEAD = {"HungerStation LLC | Tax Invoice", "Invoice Number | HS-ADS-2025/7731-2",
                           "Invoice Date | 02-10-2025 | Due Date | 16-10-2025",
@@ -136,4 +139,31 @@ TEST(HungerStationAds, TotalsAfterSar) {
     EXPECT_EQ(st.vat, std::nullopt);
     EXPECT_EQ(st.total_inc, std::nullopt);
     EXPECT_TRUE(st.warnings.empty());
+}
+
+TEST(HungerStationAds, ReadsAGeneratedInvoiceEndToEnd) {
+    const PdfResult r = parse_pdf(FIXTURES + "/hungerstation/hs-ads-invoice.pdf", "/in/2025-09/hs-ads.pdf");
+    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.toStdString();
+    ASSERT_EQ(r.statements.size(), 1u);
+
+    Statement want = ads("", std::nullopt, 75.0);
+    want.file = "/in/2025-09/hs-ads.pdf";
+    want.month = "2025-09";
+    want.invoice_no = "HS-ADS-2025/7731-2";
+    want.issued = QDate(2025, 10, 2);
+    want.period_from = QDate(2025, 9, 1);
+    want.period_to = QDate(2025, 9, 30);
+    want.total_inc = 575.0;
+    Statement hafar = ads(QString::fromUtf8("حفر الباطن"), 300.0, 45.0);
+    Statement riyadh = ads(QString::fromUtf8("الرياض"), 200.0, 30.0);
+    for (Statement* child : {&hafar, &riyadh}) {
+        child->file = want.file;
+        child->period_from = want.period_from;
+        child->period_to = want.period_to;
+        want.add("Promoted places", "ads", *child->line("ads"));
+    }
+    want.children = {hafar, riyadh};
+    EXPECT_TRUE(r.statements[0] == want) << "got\n"
+                                         << describe(r.statements[0]) << "want\n"
+                                         << describe(want);
 }
