@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "parsers/hungerstation.h"
 #include "parsers/jahez.h"
+#include "parsers/nuqta.h"
 #include "parsers/toolkit.h"
 #include "pdf/rows.h"
 
@@ -16,9 +17,11 @@ namespace {
 using Parser = std::function<std::vector<Statement>(const std::vector<TextRow>&, const QString&)>;
 
 // The parser for a detected document; empty for an app whose reader is not built yet.
-Parser parser_for(const QString& app, const QString& /*text*/) {
+Parser parser_for(const QString& app, const QString& text) {
     if (app == QLatin1String("jahez")) return parse_jahez;
     if (app == QLatin1String("hungerstation")) return parse_hs;
+    if (app == QLatin1String("nuqta"))
+        return text.contains(QLatin1String("Nugttah fees:")) ? parse_nuqta_payout : parse_nuqta_invoice;
     return {};
 }
 

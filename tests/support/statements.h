@@ -1,11 +1,17 @@
-// Whole statements in tests: a readable dump of a statement and its children, for comparing trees.
+// Whole statements in tests: a readable dump of a statement and its children, and a field-by-field
+// comparison that names the field (and the child) that differs.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <QDate>
 #include <QString>
+#include <algorithm>
 #include <optional>
 #include <sstream>
 #include <string>
+
+#include "support/print.h"
 
 #include "common/numbers.h"
 #include "model/statement.h"
@@ -37,6 +43,33 @@ inline std::string describe(const Statement& st, int depth = 0) {
     for (const QString& w : st.warnings) out << pad << "  warning " << w.toStdString() << "\n";
     for (const Statement& child : st.children) out << describe(child, depth + 1);
     return out.str();
+}
+
+inline void expect_statement(const Statement& got, const Statement& want,
+                             const std::string& where = "statement") {
+    SCOPED_TRACE(where);
+    EXPECT_EQ(got.app, want.app);
+    EXPECT_EQ(got.kind, want.kind);
+    EXPECT_EQ(got.file, want.file);
+    EXPECT_EQ(got.invoice_no, want.invoice_no);
+    EXPECT_EQ(got.issued, want.issued);
+    EXPECT_EQ(got.period_from, want.period_from);
+    EXPECT_EQ(got.period_to, want.period_to);
+    EXPECT_EQ(got.branch, want.branch);
+    EXPECT_EQ(got.sales_inc, want.sales_inc);
+    EXPECT_EQ(got.sales_ex, want.sales_ex);
+    EXPECT_EQ(got.orders, want.orders);
+    EXPECT_EQ(got.lines, want.lines);
+    EXPECT_EQ(got.detail, want.detail);
+    EXPECT_EQ(got.vat, want.vat);
+    EXPECT_EQ(got.total_inc, want.total_inc);
+    EXPECT_EQ(got.net_payout, want.net_payout);
+    EXPECT_EQ(got.warnings, want.warnings);
+    EXPECT_EQ(got.exempt, want.exempt);
+    EXPECT_EQ(got.month, want.month);
+    EXPECT_EQ(got.children.size(), want.children.size());
+    for (size_t i = 0; i < std::min(got.children.size(), want.children.size()); ++i)
+        expect_statement(got.children[i], want.children[i], where + ".children[" + std::to_string(i) + "]");
 }
 
 }  // namespace corvane::test
