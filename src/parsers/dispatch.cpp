@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "parsers/hungerstation.h"
 #include "parsers/jahez.h"
+#include "parsers/ninja.h"
 #include "parsers/nuqta.h"
 #include "parsers/toolkit.h"
 #include "pdf/rows.h"
@@ -22,6 +23,7 @@ Parser parser_for(const QString& app, const QString& text) {
     if (app == QLatin1String("hungerstation")) return parse_hs;
     if (app == QLatin1String("nuqta"))
         return text.contains(QLatin1String("Nugttah fees:")) ? parse_nuqta_payout : parse_nuqta_invoice;
+    if (app == QLatin1String("ninja")) return parse_ninja;
     return {};
 }
 
