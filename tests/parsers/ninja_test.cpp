@@ -5,6 +5,7 @@
 #include "support/print.h"
 
 #include "common/error.h"
+#include "parsers/dispatch.h"
 #include "support/rows.h"
 #include "support/statements.h"
 
@@ -13,6 +14,8 @@ using corvane::test::expect_statement;
 using corvane::test::make_rows;
 
 namespace {
+
+const QString FIXTURES = CORVANE_FIXTURES;
 
 const QStringList CHARGES = {
     "Total Sales | 52,340.00 | 18% | 1 | 15% | 9,421.20 | 1,413.18",
@@ -206,4 +209,22 @@ TEST(Ninja, RefusesWhatIsNoTaxInvoiceOrLacksItsTotalsOrCharges) {
             EXPECT_EQ(e.message().toStdString(), c.message) << c.rows.join('/').toStdString();
         }
     }
+}
+
+TEST(NinjaFixtures, ATaxInvoiceEndToEnd) {
+    const QString display = "/in/2025-03/ninja-SINV0004512.pdf";
+    const PdfResult r = parse_pdf(FIXTURES + "/ninja/ninja-invoice.pdf", display);
+    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.toStdString();
+    ASSERT_EQ(r.statements.size(), 1u);
+    Statement want = expected_invoice(display);
+    want.month = "2025-03";
+    expect_statement(r.statements[0], want);
+}
+
+TEST(NinjaFixtures, AnInvoiceSummaryIsSetAside) {
+    const PdfResult r = parse_pdf(FIXTURES + "/ninja/ninja-summary.pdf", "/in/2025-03/summary.pdf");
+    EXPECT_TRUE(r.statements.empty());
+    ASSERT_TRUE(r.skipped.has_value());
+    EXPECT_EQ(r.skipped->reason, "summary");
+    EXPECT_EQ(r.skipped->file, "/in/2025-03/summary.pdf");
 }

@@ -5,6 +5,7 @@
 #include "support/print.h"
 
 #include "common/error.h"
+#include "parsers/dispatch.h"
 #include "support/rows.h"
 #include "support/statements.h"
 
@@ -13,6 +14,8 @@ using corvane::test::expect_statement;
 using corvane::test::make_rows;
 
 namespace {
+
+const QString FIXTURES = CORVANE_FIXTURES;
 
 const QStringList FIGURES = {
     "Order count: | 245",
@@ -292,4 +295,32 @@ TEST(NuqtaInvoice, NumberButNoTotalsSalesOrBranch) {
     EXPECT_EQ(st.branch, "");
     EXPECT_TRUE(st.children.empty());
     EXPECT_EQ(invoice({"Invoice No. | inv-12"}).invoice_no, "");
+}
+
+TEST(NuqtaFixtures, APayoutReportEndToEnd) {
+    const PdfResult r = parse_pdf(FIXTURES + "/nuqta/nuqta-payout.pdf", "/in/2025-03/payout-2025-03-16.pdf");
+    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.toStdString();
+    ASSERT_EQ(r.statements.size(), 1u);
+    Statement want = expected_report();
+    want.month = "2025-03";
+    expect_statement(r.statements[0], want);
+}
+
+TEST(NuqtaFixtures, ATaxInvoiceMarkedOnlyByItsMadaFeesEndToEnd) {
+    const QString display = "/in/2025-03/نقطة النصف الثاني.pdf";
+    const PdfResult r = parse_pdf(FIXTURES + "/nuqta/nuqta-invoice.pdf", display);
+    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.toStdString();
+    ASSERT_EQ(r.statements.size(), 1u);
+    Statement want;
+    want.app = "nuqta";
+    want.kind = "invoice";
+    want.file = display;
+    want.invoice_no = "INV-2503117";
+    want.period_from = QDate(2025, 3, 16);
+    want.period_to = QDate(2025, 3, 31);
+    want.add("Nuqta fees", "commission", 1022.08);
+    want.add("Mada/Visa processing fees", "payment_fees", 204.42);
+    want.add("Bank transfer fees", "payment_fees", 5.0);
+    want.month = "2025-03";
+    expect_statement(r.statements[0], want);
 }
