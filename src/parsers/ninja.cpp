@@ -72,7 +72,7 @@ std::vector<Statement> parse_ninja(const std::vector<TextRow>& rows, const QStri
         if (nums[nums.size() - 3] == 0) st.exempt += amount;
         const QString l = label.toLower();
         if (l.startsWith(QLatin1String("total sales"))) st.sales_inc = nums.front();
-        if (l.startsWith(QLatin1String("fixed fees"))) st.orders = integer_part(nums.front());
+        if (l.startsWith(QLatin1String("fixed fees"))) st.orders = whole_number(nums.front());
     }
 
     const int vat_row = find_row(rows, QStringLiteral("Total VAT Amount"));
