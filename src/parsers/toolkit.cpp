@@ -111,6 +111,15 @@ std::optional<long long> whole_number(double x) {
     // 2^63 is the first double beyond long long; NaN fails both comparisons.
     if (!(x > -9223372036854775808.0 && x < 9223372036854775808.0)) return std::nullopt;
     return static_cast<long long>(x);
+std::optional<long long> count_of(const QString& digits) {
+    if (digits.isEmpty() || digits.size() > 18) return std::nullopt;
+    long long value = 0;
+    for (QChar c : digits) {
+        const int d = c.digitValue();
+        if (d < 0 || !c.isDigit()) return std::nullopt;
+        value = value * 10 + d;
+    }
+    return value;
 }
 
 Statement finish(Statement statement, const QString& path) {

@@ -46,6 +46,9 @@ std::optional<QDate> folder_month_start(const QString& path);
 
 // A count printed as a number, truncated toward zero; absent when it is not finite or does not fit.
 std::optional<long long> whole_number(double x);
+// A count written as a run of decimal digits of any script ("412", "٤١٢"); absent for any other text and
+// for runs too long to be a count (over 18 digits), so that sums of two counts cannot overflow.
+std::optional<long long> count_of(const QString& digits);
 
 // Files the statement under the path and runs its self-check.
 Statement finish(Statement statement, const QString& path);

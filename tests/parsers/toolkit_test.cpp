@@ -92,4 +92,17 @@ TEST(Toolkit, WholeNumberTruncatesWhatFits) {
     EXPECT_EQ(whole_number(-1e19), std::nullopt);
     EXPECT_EQ(whole_number(std::numeric_limits<double>::infinity()), std::nullopt);
     EXPECT_EQ(whole_number(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
+TEST(Toolkit, CountOfReadsDigitsOnly) {
+    const std::pair<const char*, std::optional<long long>> cases[] = {
+        {"412", 412},
+        {"٤١٢", 412},
+        {"0", 0},
+        {"", std::nullopt},
+        {"4 12", std::nullopt},
+        {"-4", std::nullopt},
+        {"4.0", std::nullopt},
+        {"999999999999999999", 999999999999999999LL},
+        {"1000000000000000000", std::nullopt},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(count_of(QString::fromUtf8(text)), want) << text;
 }
