@@ -5,6 +5,7 @@
 #include "common/error.h"
 #include "common/text.h"
 #include "parsers/hungerstation.h"
+#include "parsers/chefz.h"
 #include "parsers/jahez.h"
 #include "parsers/ninja.h"
 #include "parsers/nuqta.h"
@@ -24,6 +25,7 @@ Parser parser_for(const QString& app, const QString& text) {
     if (app == QLatin1String("nuqta"))
         return text.contains(QLatin1String("Nugttah fees:")) ? parse_nuqta_payout : parse_nuqta_invoice;
     if (app == QLatin1String("ninja")) return parse_ninja;
+    if (app == QLatin1String("chefz")) return parse_chefz;
     return {};
 }
 
