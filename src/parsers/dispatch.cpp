@@ -9,6 +9,7 @@
 #include "parsers/jahez.h"
 #include "parsers/ninja.h"
 #include "parsers/nuqta.h"
+#include "parsers/keeta.h"
 #include "parsers/toolkit.h"
 #include "pdf/rows.h"
 
@@ -26,6 +27,7 @@ Parser parser_for(const QString& app, const QString& text) {
         return text.contains(QLatin1String("Nugttah fees:")) ? parse_nuqta_payout : parse_nuqta_invoice;
     if (app == QLatin1String("ninja")) return parse_ninja;
     if (app == QLatin1String("chefz")) return parse_chefz;
+    if (app == QLatin1String("keeta")) return parse_keeta;
     return {};
 }
 
