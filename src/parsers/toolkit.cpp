@@ -7,20 +7,6 @@
 
 namespace corvane {
 
-namespace {
-
-// The value of a run of decimal digits in any script (Arabic-Indic digits read as their values).
-std::optional<int> digits_value(QStringView s) {
-    int value = 0;
-    for (QChar c : s) {
-        int d = c.digitValue();
-        if (d < 0 || !c.isDigit()) return std::nullopt;
-        value = value * 10 + d;
-    }
-    return value;
-}
-
-}  // namespace
 
 QString rows_text(const std::vector<TextRow>& rows) {
     QStringList texts;
@@ -36,15 +22,15 @@ std::optional<QDate> parse_date(const QString& text, const QString& format) {
     if (format == QLatin1String("%Y-%m-%d")) {
         auto match = iso.match(text);
         if (!match.hasMatch()) return std::nullopt;
-        y = digits_value(match.capturedView(1)).value_or(0);
-        m = digits_value(match.capturedView(2)).value_or(0);
-        d = digits_value(match.capturedView(3)).value_or(0);
+        y = static_cast<int>(count_of(match.captured(1)).value_or(0));
+        m = static_cast<int>(count_of(match.captured(2)).value_or(0));
+        d = static_cast<int>(count_of(match.captured(3)).value_or(0));
     } else if (format == QLatin1String("%m/%d/%Y")) {
         auto match = us.match(text);
         if (!match.hasMatch()) return std::nullopt;
-        m = digits_value(match.capturedView(1)).value_or(0);
-        d = digits_value(match.capturedView(2)).value_or(0);
-        y = digits_value(match.capturedView(3)).value_or(0);
+        m = static_cast<int>(count_of(match.captured(1)).value_or(0));
+        d = static_cast<int>(count_of(match.captured(2)).value_or(0));
+        y = static_cast<int>(count_of(match.captured(3)).value_or(0));
     } else {
         return std::nullopt;
     }
@@ -111,6 +97,8 @@ std::optional<long long> whole_number(double x) {
     // 2^63 is the first double beyond long long; NaN fails both comparisons.
     if (!(x > -9223372036854775808.0 && x < 9223372036854775808.0)) return std::nullopt;
     return static_cast<long long>(x);
+}
+
 std::optional<long long> count_of(const QString& digits) {
     if (digits.isEmpty() || digits.size() > 18) return std::nullopt;
     long long value = 0;

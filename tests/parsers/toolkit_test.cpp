@@ -92,6 +92,8 @@ TEST(Toolkit, WholeNumberTruncatesWhatFits) {
     EXPECT_EQ(whole_number(-1e19), std::nullopt);
     EXPECT_EQ(whole_number(std::numeric_limits<double>::infinity()), std::nullopt);
     EXPECT_EQ(whole_number(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
+}
+
 TEST(Toolkit, CountOfReadsDigitsOnly) {
     const std::pair<const char*, std::optional<long long>> cases[] = {
         {"412", 412},
