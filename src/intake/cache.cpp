@@ -1,6 +1,6 @@
 // The parse cache: one entry per PDF digest, holding the result together with the display path and
-// branch rules it was made under, and a digest of its own bytes so that a torn or foreign entry is
-// recognised and recomputed rather than believed.
+// branch rules it was made under and the fingerprint of the reading code that made it, and a digest of
+// its own bytes, so that a torn, foreign or outdated entry is recomputed rather than believed.
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -10,6 +10,7 @@
 #include "common/sha256.h"
 #include "intake/ingest.h"
 #include "model/branches.h"
+#include "reader_fingerprint.h"
 
 namespace corvane {
 
@@ -144,12 +145,15 @@ QString entry_path(const QString& digest) {
 
 }  // namespace
 
-QByteArray encode_entry(const QString& display, const QString& rules, const PdfResult& result) {
+QString reader_fingerprint() { return QStringLiteral(CORVANE_READER_FINGERPRINT); }
+
+QByteArray encode_entry(const QString& display, const QString& rules, const PdfResult& result,
+                        const QString& reader) {
     QByteArray body;
     {
         QDataStream s(&body, QIODevice::WriteOnly);
         s.setVersion(QDataStream::Qt_6_4);
-        s << FORMAT << display << rules;
+        s << FORMAT << reader << display << rules;
         s << static_cast<quint32>(result.statements.size());
         for (const auto& st : result.statements) put_statement(s, st);
         s << result.skipped.has_value();
@@ -172,10 +176,11 @@ std::optional<PdfResult> decode_entry(const QByteArray& bytes, const QString& di
     s.setVersion(QDataStream::Qt_6_4);
     Reader r{s, body.size()};
     quint32 format = 0;
-    QString stored_display, stored_rules;
+    QString stored_reader, stored_display, stored_rules;
     s >> format;
     if (!r.ok() || format != FORMAT) return std::nullopt;
-    s >> stored_display >> stored_rules;
+    s >> stored_reader >> stored_display >> stored_rules;
+    if (!r.ok() || stored_reader != reader_fingerprint()) return std::nullopt;
     if (!r.ok() || stored_display != display || stored_rules != rules) return std::nullopt;
 
     PdfResult result;

@@ -54,8 +54,12 @@ QString cache_dir();
 // rules; otherwise computes it, stores it and returns it.
 PdfResult cached(const QString& digest, const QString& display, const std::function<PdfResult()>& compute);
 
-// The cache entry encoding, exposed for its tests.
-QByteArray encode_entry(const QString& display, const QString& rules, const PdfResult& result);
+// The fingerprint of the code that reads documents in this build.
+QString reader_fingerprint();
+
+// The cache entry encoding, exposed for its tests. An entry made by other reading code is refused.
+QByteArray encode_entry(const QString& display, const QString& rules, const PdfResult& result,
+                        const QString& reader = reader_fingerprint());
 std::optional<PdfResult> decode_entry(const QByteArray& bytes, const QString& display, const QString& rules);
 
 }  // namespace corvane

@@ -74,6 +74,9 @@ TEST(CacheEntry, RefusesForeignDamagedOrMismatchedEntries) {
     for (const auto& [what, bytes] : bad) EXPECT_FALSE(decode_entry(bytes, "/in/x.pdf", "rules")) << what;
     EXPECT_FALSE(decode_entry(good, "/in/y.pdf", "rules")) << "another display path";
     EXPECT_FALSE(decode_entry(good, "/in/x.pdf", "")) << "other branch rules";
+    EXPECT_FALSE(decode_entry(encode_entry("/in/x.pdf", "rules", rich_result(), "an older reader"), "/in/x.pdf",
+                              "rules"))
+        << "another build's reader";
     EXPECT_TRUE(decode_entry(good, "/in/x.pdf", "rules"));
 }
 

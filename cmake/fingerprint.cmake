@@ -1,0 +1,16 @@
+# Writes OUTPUT, a header naming the SHA-256 of the files listed in LIST_FILE: the code that turns a
+# document into statements. A parse result stored by another build of that code is not handed back.
+file(STRINGS "${LIST_FILE}" files)
+set(all "")
+foreach(f IN LISTS files)
+  file(SHA256 "${f}" h)
+  string(APPEND all "${h}")
+endforeach()
+string(SHA256 digest "${all}")
+set(text "#pragma once\n#define CORVANE_READER_FINGERPRINT \"${digest}\"\n")
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" old)
+endif()
+if(NOT "${old}" STREQUAL "${text}")
+  file(WRITE "${OUTPUT}" "${text}")
+endif()
