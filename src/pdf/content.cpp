@@ -36,6 +36,9 @@ bool parse_number(std::string_view text, double* value) {
 
 namespace {
 
+// Nesting of arrays and saved states beyond this is left out; real content stays far below it.
+constexpr size_t MAX_DEPTH = 1000;
+
 // ---- tokens and objects, as the reference's content parser makes them ------------------------------
 
 struct Object {
@@ -93,6 +96,15 @@ class Parser {
             queue_.push_back(std::move(o));
         else
             stack_.back().items.push_back(std::move(o));
+    }
+
+    // Opens an array, dictionary, procedure or inline image; nesting too deep ends the page's content.
+    void open(char type) {
+        if (stack_.size() >= MAX_DEPTH) {
+            i_ = s_.size();
+            return;
+        }
+        stack_.push_back({type, {}});
     }
 
     void end(char type) {
@@ -157,7 +169,7 @@ class Parser {
             if (word == "true" || word == "false") {
                 put(Object{});
             } else if (word == "BI") {
-                stack_.push_back({'i', {}});
+                open('i');
             } else if (word == "ID") {
                 inline_image(start);
             } else {
@@ -168,7 +180,7 @@ class Parser {
         } else if (c == '<') {
             if (i_ < n && s_[i_] == '<') {
                 ++i_;
-                stack_.push_back({'d', {}});
+                open('d');
             } else {
                 hex_string();
             }
@@ -178,11 +190,11 @@ class Parser {
                 end('d');
             }
         } else if (c == '[') {
-            stack_.push_back({'a', {}});
+            open('a');
         } else if (c == ']') {
             end('a');
         } else if (c == '{') {
-            stack_.push_back({'p', {}});
+            open('p');
         } else if (c == '}') {
             end('p');
         } else {
@@ -390,7 +402,8 @@ class Interpreter {
         TextState& t = state_.text;
         double v[6];
         if (op == "q") {
-            stack_.push_back(state_);
+            // Deeper nesting than any writer needs only comes from broken or hostile files.
+            if (stack_.size() < MAX_DEPTH) stack_.push_back(state_);
         } else if (op == "Q") {
             if (!stack_.empty()) {
                 state_ = stack_.back();

@@ -45,7 +45,7 @@ using FontLookup = std::function<const TextFont*(std::string_view name)>;
 // onto it). Form objects are not entered, as the reference keeps their text out of lines. Throws PdfError
 // when the page holds more characters than `max_glyphs`.
 std::vector<Glyph> read_content(std::string_view content, const Matrix& page_matrix, const FontLookup& font,
-                                size_t max_glyphs = 1000000);
+                                size_t max_glyphs = 500000);
 
 // Reads a number as the reference's tokenizer does ("12", "-3.5", ".5", "4."): correctly rounded.
 bool parse_number(std::string_view text, double* value);

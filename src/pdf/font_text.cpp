@@ -247,6 +247,7 @@ void read_postscript(std::string_view s, Op&& op) {
             ++i;
             piles.back().push_back(std::move(str));
         } else if (c == '<' && i + 1 < n && s[i + 1] == '<') {
+            if (piles.size() > 1000) break;  // nesting only broken files reach
             piles.emplace_back();
             i += 2;
         } else if (c == '>' && i + 1 < n && s[i + 1] == '>') {
@@ -263,11 +264,14 @@ void read_postscript(std::string_view s, Op&& op) {
             if (digits.size() % 2) str.text += static_cast<char>(hex(digits.back()));
             piles.back().push_back(std::move(str));
         } else if (c == '[' || c == '{') {
+            if (piles.size() > 1000) break;
             piles.emplace_back();
             ++i;
         } else if (c == ']' || c == '}' || c == '>') {
             if (c != '>') close();
             ++i;
+        } else if (c == ')') {
+            ++i;  // a stray closing parenthesis
         } else {
             size_t j = i;
             while (j < n && !delimiter(s[j])) ++j;

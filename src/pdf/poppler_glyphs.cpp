@@ -171,9 +171,9 @@ std::unordered_map<long, Metric> cid_widths(const Object& array, bool vertical) 
         } else if (is_number(v)) {
             run.push_back(number(v));
             if (run.size() == group) {
-                // Ranges beyond the 65,536 CIDs a font can have are cut short.
+                // Ranges are cut to the 65,536 CIDs a font can have.
                 const long first = std::max(0L, static_cast<long>(run[0]));
-                const long last = std::min(static_cast<long>(run[1]), first + 65535);
+                const long last = std::min(static_cast<long>(run[1]), 65535L);
                 for (long c = first; c <= last; ++c)
                     out[c] = {run[2], vertical ? run[3] : 0, vertical ? run[4] : 0};
                 run.clear();
@@ -430,7 +430,7 @@ Matrix page_matrix(double x0, double y0, double x1, double y1, int rotate) {
     }
 }
 
-constexpr size_t MAX_CONTENT = size_t{256} << 20;  // bytes of decoded content per page
+constexpr size_t MAX_CONTENT = size_t{64} << 20;  // bytes of decoded content per page
 
 void append_stream(Object& stream, std::string& out, int page) {
     if (!stream.isStream()) return;

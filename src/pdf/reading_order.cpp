@@ -15,6 +15,9 @@ constexpr int GRID = 50;
 // The pairwise grouping keeps every pair of boxes in a queue; beyond this many boxes a page would cost
 // more time and memory than its order is worth, so it falls back to top down, left to right.
 constexpr size_t MAX_BOXES = 1000;
+// Finding the neighbours of every line costs the square of the lines in one place; beyond this many lines a
+// page is not a document anyone reads, and its lines keep the simple order.
+constexpr size_t MAX_LINES = 20000;
 constexpr double MAX_PAGE_SIDE = 30000;  // ten times the largest page a PDF may declare
 
 struct Box {
@@ -241,6 +244,7 @@ std::vector<TextLine> simple_order(std::vector<TextLine> lines) {
 
 std::vector<TextLine> reading_order(std::vector<TextLine> lines, double page_width, double page_height) {
     if (lines.size() < 2) return lines;
+    if (lines.size() > MAX_LINES) return simple_order(std::move(lines));
     if (!(page_width >= 0 && page_width <= MAX_PAGE_SIDE && page_height >= 0 && page_height <= MAX_PAGE_SIDE))
         return simple_order(std::move(lines));
 

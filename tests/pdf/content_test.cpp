@@ -163,6 +163,14 @@ TEST(ReadContent, TokenizesStringsAndOperandsAsTheReference) {
     for (const auto& c : cases) EXPECT_EQ(text(run(c.content)), c.want) << c.what;
 }
 
+TEST(ReadContent, HostileNestingNeitherStallsNorPilesUp) {
+    std::string deep_arrays(200000, '[');
+    EXPECT_TRUE(run("BT /F1 10 Tf (a) Tj " + deep_arrays + " (b) Tj ET").size() == 1);
+    std::string saves;
+    for (int i = 0; i < 100000; ++i) saves += "q ";
+    EXPECT_EQ(text(run("BT /F1 10 Tf " + saves + "(a) Tj ET")), "a");
+}
+
 TEST(ReadContent, RefusesPagesWithTooManyGlyphs) {
     static const FakeFont font;
     const auto fonts = [](std::string_view) -> const TextFont* { return &font; };

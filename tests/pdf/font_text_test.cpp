@@ -64,6 +64,9 @@ TEST(Type1Encoding, ReadsTheCodeAssignmentsOfTheFontProgram) {
         "dup 65 /A put\ndup 30 /ffi put\n(dup 66 /B put) pop\nreadonly def\ncurrentfile eexec\n";
     const std::vector<std::pair<long, std::string>> want = {{1, ".notdef"}, {65, "A"}, {30, "ffi"}};
     EXPECT_EQ(type1_encoding(program), want);
+    // Broken programs end; they do not stall or pile up.
+    EXPECT_EQ(type1_encoding(") ) dup 66 /B put"), (std::vector<std::pair<long, std::string>>{{66, "B"}}));
+    EXPECT_TRUE(type1_encoding(std::string(100000, '[')).empty());
 }
 
 TEST(ToUnicodeCMap, ReadsCharactersAndRanges) {
