@@ -10,6 +10,7 @@
 #include "parsers/ninja.h"
 #include "parsers/nuqta.h"
 #include "parsers/keeta.h"
+#include "parsers/mrsool.h"
 #include "parsers/toolkit.h"
 #include "pdf/rows.h"
 
@@ -28,6 +29,7 @@ Parser parser_for(const QString& app, const QString& text) {
     if (app == QLatin1String("ninja")) return parse_ninja;
     if (app == QLatin1String("chefz")) return parse_chefz;
     if (app == QLatin1String("keeta")) return parse_keeta;
+    if (app == QLatin1String("mrsool")) return parse_mrsool;
     return {};
 }
 
