@@ -1,0 +1,51 @@
+// A small read-only XLSX reader: the sheets of a workbook with their titles, and a sheet's rows as cell
+// values placed by their references. Formula cells give the value stored at their last calculation.
+// It reads untrusted files, so it refuses document type declarations and bounds every size it meets.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <variant>
+#include <vector>
+
+namespace corvane {
+
+// Empty, a number (dates are numbers too), a boolean, or a text (also error values such as "#N/A").
+using XlsxValue = std::variant<std::monostate, double, bool, QString>;
+
+struct XlsxSheet {
+    QString title;
+    int first_row = 1;  // the sheet's row number of rows[0]
+    // From the first row that the sheet holds to its last, gaps included; every row as wide as the sheet.
+    std::vector<std::vector<XlsxValue>> rows;
+};
+
+// What a workbook may ask of memory before it is refused.
+struct XlsxLimits {
+    qint64 part_bytes = 256LL << 20;  // one inflated member
+    qint64 cells = 1LL << 23;         // rows times columns of one sheet
+};
+
+class XlsxReader {
+  public:
+    // Opens the workbook and reads its sheet list and shared strings. Throws Error.
+    explicit XlsxReader(const QString& path, XlsxLimits limits = {});
+    ~XlsxReader();
+    XlsxReader(const XlsxReader&) = delete;
+    XlsxReader& operator=(const XlsxReader&) = delete;
+
+    // Sheet titles in workbook order.
+    const QStringList& titles() const;
+    // The rows of the sheet at that place in titles(). Throws Error.
+    XlsxSheet sheet(int index) const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The text a cell shows: empty, a number without a needless ".0" (12, 12.5), TRUE or FALSE, or the text.
+QString xlsx_text(const XlsxValue& value);
+
+}  // namespace corvane
