@@ -93,7 +93,7 @@ TEST_F(IngestTest, RoutesEveryFileByItsEndingAndSetsCopiesAside) {
     };
     const Want want[] = {
         {"2025-03/b.pdf", "duplicate: identical copy of a.pdf", "jahez"},
-        {"orders/Mrsool_Orders.XLSX", "unknown: no reader yet", ""},
+        {"orders/Mrsool_Orders.XLSX", "unknown: XLSX: not a workbook (the file is no ZIP archive)", ""},
         {"orders/mrsool.xls", "orders", ""},
         {"orders/sales.csv", "orders", ""},
         {"scan/a-scan.pdf", "unreadable: no text layer (scanned PDF)", ""},
@@ -142,6 +142,30 @@ TEST_F(IngestTest, SameInvoiceNumberKeepsTheFirstRead) {
     ASSERT_EQ(r.skipped.size(), 1u);
     EXPECT_EQ(r.skipped[0].file, at("b.pdf"));
     EXPECT_EQ(r.skipped[0].reason, "duplicate: same invoice number as a.pdf");
+    EXPECT_EQ(r.skipped[0].app, "");
+}
+
+TEST_F(IngestTest, ReadsAMrsoolOrdersWorkbookWithTheMonthOfItsFolder) {
+    const QString book = at("2025-02/Mrsool_Orders.xlsx");
+    QDir().mkpath(at("2025-02"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CORVANE_FIXTURES) + "/mrsool/orders-libreoffice.xlsx", book));
+    write_file(at("2025-02/orders-mrsool-old.xlsx"), "no workbook");
+    const IngestResult r = ingest({dir.path()});
+    ASSERT_EQ(r.statements.size(), 1u);
+    const Statement& st = r.statements[0];
+    EXPECT_EQ(st.app, "mrsool");
+    EXPECT_EQ(st.kind, "orders");
+    EXPECT_EQ(st.file, book);
+    EXPECT_EQ(st.month, "2025-02");
+    EXPECT_EQ(st.sales_inc, 419.84);
+    EXPECT_EQ(st.orders, 6);
+    ASSERT_EQ(st.children.size(), 3u);
+    EXPECT_EQ(st.children[0].branch, "حفر الباطن");
+    EXPECT_EQ(st.children[0].month, "");  // children travel with their parent
+    // A workbook that cannot be read is set aside with the reader's message, and the read goes on.
+    ASSERT_EQ(r.skipped.size(), 1u);
+    EXPECT_EQ(r.skipped[0].file, at("2025-02/orders-mrsool-old.xlsx"));
+    EXPECT_EQ(r.skipped[0].reason, "unknown: XLSX: not a workbook (the file is no ZIP archive)");
     EXPECT_EQ(r.skipped[0].app, "");
 }
 
