@@ -93,10 +93,11 @@ TEST_F(MrsoolXlsxTest, CountsSuccessfulOrdersPerBranch) {
              order(QString("Successful"), 0.0),
              order(QString("Successful"), false),
              order(QString("Successful"), QString("")),
+             order(QString("Successful"), QString("١٢")),  // Arabic-Indic digits
          }},
     });
     EXPECT_EQ(st.file, "shown.xlsx");
-    expect_totals(st, 135.5, 7, {{"حفر الباطن", 115.0, 2}, {"رفحاء", 20.5, 4}, {"", 0.0, 1}});
+    expect_totals(st, 147.5, 8, {{"حفر الباطن", 115.0, 2}, {"رفحاء", 32.5, 5}, {"", 0.0, 1}});
     EXPECT_TRUE(st.invoice_no.isEmpty() && st.lines.empty() && st.warnings.empty());
     EXPECT_FALSE(st.vat || st.total_inc || st.issued || st.period_from || st.sales_ex);
     EXPECT_EQ(st.month, "");
