@@ -149,6 +149,13 @@ struct Metric {
     double w = 0, vx = 0, vy = 0;
 };
 
+constexpr long MAX_CID = 65535;
+
+// A code read from a number, kept within reach of any code so that hostile values cannot overflow.
+long code_of(double v) {
+    return std::isfinite(v) ? static_cast<long>(std::clamp(v, -1e9, 1e9)) : -1;
+}
+
 std::unordered_map<long, Metric> cid_widths(const Object& array, bool vertical) {
     std::unordered_map<long, Metric> out;
     if (!array.isArray()) return out;
@@ -158,22 +165,24 @@ std::unordered_map<long, Metric> cid_widths(const Object& array, bool vertical) 
         const Object v = array.arrayGet(i);
         if (v.isArray()) {
             if (run.empty()) continue;
-            const long first = static_cast<long>(run.back());
+            const long first = code_of(run.back());
             const int n = v.arrayGetLength();
-            if (vertical) {
-                for (int k = 0; k + 2 < n; k += 3)
-                    out[first + k / 3] = {number(v.arrayGet(k)), number(v.arrayGet(k + 1)),
-                                          number(v.arrayGet(k + 2))};
-            } else {
-                for (int k = 0; k < n; ++k) out[first + k] = {number(v.arrayGet(k))};
+            const int count = vertical ? n / 3 : n;
+            for (int k = 0; k < count && first + k <= MAX_CID; ++k) {
+                if (first + k < 0) continue;
+                if (vertical)
+                    out[first + k] = {number(v.arrayGet(3 * k)), number(v.arrayGet(3 * k + 1)),
+                                      number(v.arrayGet(3 * k + 2))};
+                else
+                    out[first + k] = {number(v.arrayGet(k))};
             }
             run.clear();
         } else if (is_number(v)) {
             run.push_back(number(v));
             if (run.size() == group) {
                 // Ranges are cut to the 65,536 CIDs a font can have.
-                const long first = std::max(0L, static_cast<long>(run[0]));
-                const long last = std::min(static_cast<long>(run[1]), 65535L);
+                const long first = std::max(0L, code_of(run[0]));
+                const long last = std::min(code_of(run[1]), MAX_CID);
                 for (long c = first; c <= last; ++c)
                     out[c] = {run[2], vertical ? run[3] : 0, vertical ? run[4] : 0};
                 run.clear();
@@ -262,14 +271,12 @@ class PopplerFont : public TextFont {
             return;
         }
         default_width_ = descriptor.isDict() ? number(descriptor.dictLookup("MissingWidth")) : 0;
-        const long first = static_cast<long>(number(dict.dictLookup("FirstChar")));
+        const long first = code_of(number(dict.dictLookup("FirstChar")));
         const Object widths = dict.dictLookup("Widths");
-        if (widths.isArray()) {
-            for (int i = 0; i < widths.arrayGetLength(); ++i)
-                widths_[first + i] = {number(widths.arrayGet(i))};
-        } else {
-            for (int i = 0; i < 256; ++i) widths_[first + i] = {0};
-        }
+        // Only one-byte codes are ever looked up.
+        const long count = widths.isArray() ? widths.arrayGetLength() : 256;
+        for (long code = std::max(0L, first); code < std::min(first + count, 256L); ++code)
+            widths_[code] = {widths.isArray() ? number(widths.arrayGet(static_cast<int>(code - first))) : 0};
         if (type3) {
             // A Type 3 font scales its own units by its matrix, and its box bottom is that of its bounding
             // box.
@@ -313,8 +320,9 @@ class PopplerFont : public TextFont {
             apply_differences(texts_, entries, adobe_glyph);
         } else if (encoding.isNull() && font_file.isStream()) {
             const Object length1 = font_file.streamGetDict()->lookup("Length1");
-            const size_t clear =
-                length1.isInt() && length1.getInt() > 0 ? static_cast<size_t>(length1.getInt()) : 0;
+            const size_t clear = length1.isInt() && length1.getInt() > 0
+                                     ? std::min(static_cast<size_t>(length1.getInt()), size_t{16} << 20)
+                                     : 0;
             texts_ = {};
             for (const auto& [code, name] : type1_encoding(stream_bytes(font_file, clear))) {
                 if (code < 0 || code > 255) continue;
