@@ -20,7 +20,7 @@ namespace {
 
 using Parser = std::function<std::vector<Statement>(const std::vector<TextRow>&, const QString&)>;
 
-// The parser for a detected document; empty for an app whose reader is not built yet.
+// The parser for a detected document.
 Parser parser_for(const QString& app, const QString& text) {
     if (app == QLatin1String("jahez")) return parse_jahez;
     if (app == QLatin1String("hungerstation")) return parse_hs;
@@ -30,7 +30,7 @@ Parser parser_for(const QString& app, const QString& text) {
     if (app == QLatin1String("chefz")) return parse_chefz;
     if (app == QLatin1String("keeta")) return parse_keeta;
     if (app == QLatin1String("mrsool")) return parse_mrsool;
-    return {};
+    throw Error(QStringLiteral("no reader for the app ") + app);  // every mark of DETECT has its reader
 }
 
 PdfResult set_aside(const QString& display, const QString& reason) { return {{}, Skipped{display, reason, {}}}; }
@@ -74,7 +74,6 @@ PdfResult parse_pdf(const QString& path, const QString& display_arg) {
         return set_aside(display, QStringLiteral("summary"));
 
     const Parser parser = parser_for(*app, text);
-    if (!parser) return set_aside(display, QStringLiteral("unknown: no reader yet"));
     std::vector<Statement> statements;
     try {
         statements = parser(rows, display);
