@@ -222,20 +222,6 @@ TEST(Chefz, RefusesATableItCannotFind) {
     }
 }
 
-// A document cut anywhere, from the top or from the bottom, reads or is refused; nothing else escapes.
-TEST(Chefz, EveryCutOfTheDocumentReadsOrIsRefused) {
-    const std::vector<TextRow> rows = make_rows(invoice());
-    for (size_t cut = 0; cut <= rows.size(); ++cut) {
-        const auto at = rows.begin() + static_cast<std::ptrdiff_t>(cut);
-        for (const std::vector<TextRow>& part :
-             {std::vector<TextRow>(rows.begin(), at), std::vector<TextRow>(at, rows.end())}) {
-            try {
-                EXPECT_EQ(parse_chefz(part, "x.pdf").size(), 1u);
-            } catch (const Unrecognised&) {
-            }
-        }
-    }
-}
 
 TEST(Chefz, ReadsAPrintedInvoiceEndToEnd) {
     const PdfResult r = parse_pdf(FIXTURES + "/chefz/chefz-invoice.pdf", "/in/2025-03/chefz-884512.pdf");

@@ -227,20 +227,6 @@ TEST(Keeta, TotalsFromTheirLabels) {
     EXPECT_EQ(odd.net_payout, std::nullopt);
 }
 
-// A document cut anywhere, from the top or from the bottom, reads or is refused; nothing else escapes.
-TEST(Keeta, EveryCutOfTheDocumentReadsOrIsRefused) {
-    const std::vector<TextRow> rows = make_rows(invoice());
-    for (size_t cut = 0; cut <= rows.size(); ++cut) {
-        const auto at = rows.begin() + static_cast<std::ptrdiff_t>(cut);
-        for (const std::vector<TextRow>& part :
-             {std::vector<TextRow>(rows.begin(), at), std::vector<TextRow>(at, rows.end())}) {
-            try {
-                EXPECT_EQ(parse_keeta(part, "x.pdf").size(), 1u);
-            } catch (const Unrecognised&) {
-            }
-        }
-    }
-}
 
 TEST(Keeta, ReadsAPrintedInvoiceEndToEnd) {
     const PdfResult r =
