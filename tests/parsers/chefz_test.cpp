@@ -7,11 +7,11 @@
 #include "common/error.h"
 #include "parsers/dispatch.h"
 #include "support/rows.h"
-#include "support/statement_text.h"
+#include "support/statements.h"
 
 using namespace corvane;
 using corvane::test::make_rows;
-using corvane::test::statement_text;
+using corvane::test::describe;
 
 namespace {
 
@@ -246,6 +246,6 @@ TEST(Chefz, ReadsAPrintedInvoiceEndToEnd) {
     want.total_inc = 10752.5;
     want.net_payout = 37747.5;
     want.month = "2025-03";
-    EXPECT_EQ(statement_text(r.statements[0]), statement_text(want));
+    EXPECT_EQ(describe(r.statements[0]), describe(want));
     EXPECT_EQ(r.statements[0], want);
 }
