@@ -332,6 +332,131 @@ std::vector<std::pair<long, std::string>> type1_encoding(std::string_view s) {
     return out;
 }
 
+std::optional<std::map<unsigned long, QString>> truetype_unicode(std::string_view font) {
+    // Big-endian reads that fail past the end, as a truncated program makes the reference fail.
+    struct Reader {
+        std::string_view data;
+        size_t at = 0;
+        bool ok = true;
+        unsigned long take(size_t n) {
+            if (at + n > data.size()) {
+                ok = false;
+                at = data.size();
+                return 0;
+            }
+            unsigned long v = 0;
+            for (size_t i = 0; i < n; ++i) v = v << 8 | static_cast<unsigned char>(data[at + i]);
+            at += n;
+            return v;
+        }
+        unsigned u16() { return static_cast<unsigned>(take(2)); }
+        int s16() { return static_cast<int16_t>(take(2)); }
+    } r{font};
+    r.take(4);  // the font type
+    const unsigned tables = r.u16();
+    r.take(6);
+    std::optional<std::pair<size_t, size_t>> cmap;
+    for (unsigned t = 0; t < tables && r.ok; ++t) {
+        const std::string_view tag = font.substr(std::min(r.at, font.size()), 4);
+        r.take(8);  // tag and checksum
+        const size_t offset = r.take(4);
+        r.take(4);
+        if (r.ok && tag == "cmap") cmap = {offset, 0};
+    }
+    if (!cmap) return std::nullopt;
+    r.at = cmap->first;
+    r.ok = true;
+    r.u16();
+    const unsigned subtables = r.u16();
+    std::vector<size_t> offsets;
+    for (unsigned i = 0; i < subtables && r.ok; ++i) {
+        r.take(4);
+        offsets.push_back(r.take(4));
+    }
+    if (!r.ok) return std::nullopt;
+    // Characters to glyphs in the order the reference fills its table (later entries replace earlier ones).
+    std::map<unsigned long, unsigned long> char_to_glyph;
+    std::vector<unsigned long> order;
+    size_t steps = 0;  // a hostile program may repeat whole ranges; real ones map a few thousand codes
+    const auto set = [&](unsigned long c, unsigned long g) {
+        if (++steps > (size_t{1} << 22)) r.ok = false;
+        if (char_to_glyph.emplace(c, g).second)
+            order.push_back(c);
+        else
+            char_to_glyph[c] = g;
+    };
+    for (size_t offset : offsets) {
+        r.at = cmap->first + offset;
+        const unsigned format = r.u16();
+        r.take(4);
+        if (format == 0) {
+            for (unsigned c = 0; c < 256 && r.ok; ++c) set(c, r.take(1));
+        } else if (format == 2) {
+            unsigned keys[256];
+            for (unsigned& k : keys) k = r.u16();
+            std::vector<unsigned> first_bytes(8192, 0);
+            unsigned max_key = 0;
+            for (unsigned i = 0; i < 256; ++i) {
+                first_bytes[keys[i] / 8] = i;
+                max_key = std::max(max_key, keys[i]);
+            }
+            struct Header {
+                unsigned index, first, count;
+                int delta;
+                size_t pos;
+            };
+            std::vector<Header> headers;
+            for (unsigned i = 0; i < max_key / 8 + 1 && r.ok; ++i) {
+                Header h{i, r.u16(), r.u16(), r.s16(), 0};
+                const unsigned range = r.u16();
+                h.pos = r.at - 2 + range;
+                headers.push_back(h);
+            }
+            for (const Header& h : headers) {
+                if (!h.count) continue;
+                const unsigned long first = h.first + (static_cast<unsigned long>(first_bytes[h.index]) << 8);
+                r.at = h.pos;
+                for (unsigned c = 0; c < h.count && r.ok; ++c) {
+                    long g = r.u16();
+                    if (g) g += h.delta;
+                    set(first + c, static_cast<unsigned long>(g));
+                }
+            }
+        } else if (format == 4) {
+            const unsigned segments = r.u16() / 2;
+            r.take(6);
+            std::vector<unsigned> ends(segments), starts(segments), ranges(segments);
+            std::vector<int> deltas(segments);
+            for (auto& e : ends) e = r.u16();
+            r.take(2);
+            for (auto& s0 : starts) s0 = r.u16();
+            for (auto& d : deltas) d = r.s16();
+            const size_t pos = r.at;  // the reference reads every range from here, not from its own entry
+            for (auto& g : ranges) g = r.u16();
+            for (unsigned i = 0; i < segments && r.ok; ++i) {
+                if (ranges[i]) {
+                    r.at = pos + ranges[i];
+                    for (unsigned long c = starts[i]; c <= ends[i] && r.ok; ++c)
+                        set(c, (r.u16() + deltas[i]) & 0xFFFF);
+                } else {
+                    for (unsigned long c = starts[i]; c <= ends[i] && r.ok; ++c)
+                        set(c, (c + deltas[i]) & 0xFFFF);
+                }
+            }
+        } else {
+            return std::nullopt;
+        }
+        if (!r.ok) return std::nullopt;
+    }
+    std::map<unsigned long, QString> out;
+    for (unsigned long c : order) {
+        if (c > 0x10FFFF) continue;
+        const char32_t ch = static_cast<char32_t>(c);
+        out[char_to_glyph[c]] = QString::fromUcs4(&ch, 1);
+    }
+    return out;
+}
+
 std::map<unsigned long, QString> to_unicode_cmap(std::string_view cmap, const GlyphList& list) {
     std::map<unsigned long, QString> out;
     const auto target = [&](unsigned long code, const PsObject& o) {

@@ -37,6 +37,11 @@ void apply_differences(CodeTexts& texts, const std::vector<std::pair<bool, std::
 // The code assignments ("dup 32 /space put") of the clear-text part of a Type 1 font program, in order.
 std::vector<std::pair<long, std::string>> type1_encoding(std::string_view cleartext);
 
+// The reference's stand-in for a missing /ToUnicode of a TrueType CID font: the font program's own
+// character map (subtables of format 0, 2 and 4) read backwards, glyph to character, taking glyph numbers
+// for CIDs. Absent when the program has no character map or one of another format.
+std::optional<std::map<unsigned long, QString>> truetype_unicode(std::string_view font);
+
 // A /ToUnicode CMap of a simple font as the reference reads it: bfchar and bfrange entries, targets in
 // UTF-16BE (or glyph names).
 std::map<unsigned long, QString> to_unicode_cmap(std::string_view cmap, const GlyphList& list);

@@ -201,12 +201,14 @@ class PopplerFont : public TextFont {
         const std::string kind = subtype.isName() ? subtype.getName() : "Type1";
         if (kind == "Type0") {
             const Object descendants = dict.dictLookup("DescendantFonts");
-            const Object spec = descendants.isArray() && descendants.arrayGetLength() > 0
-                                    ? descendants.arrayGet(0)
-                                    : Object();
-            read_cid(spec);
+            const Object cid_font = descendants.isArray() && descendants.arrayGetLength() > 0
+                                        ? descendants.arrayGet(0)
+                                        : Object();
+            read_cid(cid_font);
+            read_cid_text(dict, cid_font);
         } else if (kind == "CIDFontType0" || kind == "CIDFontType2") {
             read_cid(dict);
+            read_cid_text(dict, dict);
         } else {
             read_simple(dict, kind == "Type3");
         }
@@ -228,6 +230,11 @@ class PopplerFont : public TextFont {
             c.code = code;
             if (simple_) {
                 c.text = simple_text(code);
+            } else if (identity_text_) {
+                c.text = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+            } else if (has_to_unicode_) {
+                const auto it = to_unicode_.find(code);
+                c.text = it != to_unicode_.end() ? it->second : QStringLiteral("(cid:%1)").arg(code);
             } else if (ulen > 0 && u) {
                 c.text = QString::fromUcs4(reinterpret_cast<const char32_t*>(u), ulen);
             } else {
@@ -241,12 +248,12 @@ class PopplerFont : public TextFont {
     }
 
   private:
-    void read_cid(const Object& spec) {
-        if (!spec.isDict()) return;
-        descent = descriptor_descent(spec.dictLookup("FontDescriptor")) * 0.001;
+    void read_cid(const Object& cid_font) {
+        if (!cid_font.isDict()) return;
+        descent = descriptor_descent(cid_font.dictLookup("FontDescriptor")) * 0.001;
         if (vertical) {
-            widths_ = cid_widths(spec.dictLookup("W2"), true);
-            const Object dw2 = spec.dictLookup("DW2");
+            widths_ = cid_widths(cid_font.dictLookup("W2"), true);
+            const Object dw2 = cid_font.dictLookup("DW2");
             if (dw2.isArray() && dw2.arrayGetLength() >= 2) {
                 default_vy_ = number(dw2.arrayGet(0), 880);
                 default_width_ = number(dw2.arrayGet(1), -1000);
@@ -254,8 +261,49 @@ class PopplerFont : public TextFont {
                 default_width_ = -1000;
             }
         } else {
-            widths_ = cid_widths(spec.dictLookup("W"), false);
-            default_width_ = number(spec.dictLookup("DW"), 1000);
+            widths_ = cid_widths(cid_font.dictLookup("W"), false);
+            default_width_ = number(cid_font.dictLookup("DW"), 1000);
+        }
+    }
+
+    // A CID font's text follows its /ToUnicode map, by CID as the reference looks it up, or the identity
+    // when the map is given by an Identity name. Without one, poppler's reading of the font's own tables
+    // stands in for the reference's.
+    void read_cid_text(const Object& dict, const Object& cid_font) {
+        Object to_unicode = dict.dictLookup("ToUnicode");
+        if (to_unicode.isStream()) {
+            to_unicode_ = to_unicode_cmap(stream_bytes(to_unicode, size_t{16} << 20), adobe_glyph);
+            has_to_unicode_ = true;
+        } else if (to_unicode.isName()) {
+            const auto identity = [](const Object& o) {
+                return o.isName() && std::string_view(o.getName()).find("Identity") != std::string_view::npos;
+            };
+            const Object info = cid_font.isDict() ? cid_font.dictLookup("CIDSystemInfo") : Object();
+            const Object ordering = info.isDict() ? info.dictLookup("Ordering") : Object();
+            const bool ordering_identity =
+                ordering.isString() && ordering.getString()->toStr().find("Identity") != std::string::npos;
+            identity_text_ =
+                ordering_identity || identity(to_unicode) || identity(dict.dictLookup("Encoding"));
+            has_to_unicode_ = !identity_text_;  // any other name maps nothing
+        } else if (to_unicode.isNull()) {
+            // Without a map the reference reads an Adobe-Identity or Adobe-UCS TrueType font's own character
+            // map; other collections it looks up in tables of its own, for which poppler's stand in.
+            const Object info = cid_font.isDict() ? cid_font.dictLookup("CIDSystemInfo") : Object();
+            const auto text_of = [&](const char* key) {
+                const Object o = info.isDict() ? info.dictLookup(key) : Object();
+                return o.isString() ? o.getString()->toStr() : std::string("unknown");
+            };
+            const std::string collection = text_of("Registry") + "-" + text_of("Ordering");
+            if (collection == "Adobe-Identity" || collection == "Adobe-UCS") {
+                has_to_unicode_ = true;
+                const Object descriptor =
+                    cid_font.isDict() ? cid_font.dictLookup("FontDescriptor") : Object();
+                Object program = descriptor.isDict() ? descriptor.dictLookup("FontFile2") : Object();
+                if (program.isStream()) {
+                    if (auto map = truetype_unicode(stream_bytes(program, size_t{64} << 20)))
+                        to_unicode_ = std::move(*map);
+                }
+            }
         }
     }
 
@@ -373,6 +421,7 @@ class PopplerFont : public TextFont {
     std::unique_ptr<GfxFont> font_;
     bool simple_ = false;
     bool has_to_unicode_ = false;
+    bool identity_text_ = false;
     std::map<unsigned long, QString> to_unicode_;
     CodeTexts texts_;
     const StandardFont* standard_ = nullptr;

@@ -49,6 +49,19 @@ TEST(ReadRows, UnreadableDocumentsFailWithAReason) {
     write(tmp.filePath("truncated.pdf"), good.left(good.size() / 2));
     write(tmp.filePath("garbage.pdf"), "%PDF-1.7\n" + QByteArray(4000, '\x7f'));
     QDir(tmp.path()).mkdir("folder.pdf");
+    // A well-formed document whose page tree is empty.
+    QByteArray no_pages = "%PDF-1.4\n";
+    const qsizetype catalog = no_pages.size();
+    no_pages += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+    const qsizetype tree = no_pages.size();
+    no_pages += "2 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n";
+    const qsizetype xref = no_pages.size();
+    no_pages += QStringLiteral("xref\n0 3\n0000000000 65535 f \n%1 00000 n \n%2 00000 n \n")
+                    .arg(catalog, 10, 10, QChar(u'0'))
+                    .arg(tree, 10, 10, QChar(u'0'))
+                    .toLatin1();
+    no_pages += "trailer << /Root 1 0 R /Size 3 >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    write(tmp.filePath("no_pages.pdf"), no_pages);
 
     struct Case {
         QString path;
@@ -63,6 +76,7 @@ TEST(ReadRows, UnreadableDocumentsFailWithAReason) {
         {DIR + "password.pdf", "the document is protected by a password"},
         {tmp.filePath("missing.pdf"), "the file does not exist"},
         {tmp.filePath("folder.pdf"), "not a file"},
+        {tmp.filePath("no_pages.pdf"), "the document has no pages"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(failure(c.path).startsWith(c.reason))

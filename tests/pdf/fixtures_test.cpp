@@ -19,8 +19,9 @@ namespace {
 
 const QString DIR = QStringLiteral(CORVANE_FIXTURES "/pdf/");
 
-const char* const FIXTURES[] = {"qt_invoice",   "chromium_invoice",   "reportlab_invoice", "cairo_statement",
-                                "groff_letter", "libreoffice_letter", "pdflatex_table",    "image_only"};
+const char* const FIXTURES[] = {"qt_invoice",         "chromium_invoice",     "reportlab_invoice",
+                                "cairo_statement",    "cairo_no_unicode_map", "groff_letter",
+                                "libreoffice_letter", "pdflatex_table",       "image_only"};
 
 QJsonObject load(const QString& path) {
     QFile f(path);

@@ -90,3 +90,63 @@ TEST(ToUnicodeCMap, ReadsCharactersAndRanges) {
     };
     EXPECT_EQ(to_unicode_cmap(cmap, glyphs), want);
 }
+
+namespace {
+
+// A font program holding nothing but a character map with the given subtables (format 4 or 0 bytes).
+std::string truetype_with_cmap(const std::vector<std::string>& subtables) {
+    const auto u16 = [](unsigned v) {
+        return std::string{static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
+    };
+    const auto u32 = [&](unsigned long v) { return u16(static_cast<unsigned>(v >> 16)) + u16(v & 0xFFFF); };
+    std::string cmap = u16(0) + u16(static_cast<unsigned>(subtables.size()));
+    size_t offset = 4 + 8 * subtables.size();
+    for (const auto& t : subtables) {
+        cmap += u16(3) + u16(1) + u32(offset);
+        offset += t.size();
+    }
+    for (const auto& t : subtables) cmap += t;
+    return std::string("\0\1\0\0", 4) + u16(1) + u16(16) + u16(0) + u16(0) + "cmap" + u32(0) + u32(28) +
+           u32(cmap.size()) + cmap;
+}
+
+std::string format4(const std::vector<std::array<int, 3>>& segments) {  // start, end, delta
+    const auto u16 = [](unsigned v) {
+        return std::string{static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
+    };
+    std::string ends, starts, deltas, ranges;
+    for (const auto& [start, end, delta] : segments) {
+        ends += u16(static_cast<unsigned>(end));
+        starts += u16(static_cast<unsigned>(start));
+        deltas += u16(static_cast<unsigned>(delta) & 0xFFFF);
+        ranges += u16(0);
+    }
+    const unsigned n = static_cast<unsigned>(segments.size());
+    return u16(4) + u16(16 + 8 * n) + u16(0) + u16(2 * n) + u16(0) + u16(0) + u16(0) + ends + u16(0) +
+           starts + deltas + ranges;
+}
+
+}  // namespace
+
+TEST(TrueTypeUnicode, ReadsTheCharacterMapBackwards) {
+    // "A".."C" drawn by glyphs 3..5, and "B" again by glyph 9 in a later subtable.
+    const auto map = truetype_unicode(truetype_with_cmap(
+        {format4({{0x41, 0x43, -0x3E}, {0xFFFF, 0xFFFF, 1}}), format4({{0x42, 0x42, 0x09 - 0x42}})}));
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->at(3), "A");
+    EXPECT_EQ(map->count(4), 0u);  // "B" moved on to glyph 9, and glyph 4 keeps nothing
+    EXPECT_EQ(map->at(5), "C");
+    EXPECT_EQ(map->at(9), "B");
+
+    std::string bytes(262, '\0');  // format 0: one byte per code
+    bytes[1] = 0;
+    bytes[6 + 'x'] = 7;
+    const auto byte_map = truetype_unicode(truetype_with_cmap({bytes}));
+    ASSERT_TRUE(byte_map);
+    EXPECT_EQ(byte_map->at(7), "x");
+
+    EXPECT_FALSE(truetype_unicode(std::string("\0\1\0\0\0\0", 6)));                 // no character map
+    EXPECT_FALSE(truetype_unicode(truetype_with_cmap({std::string("\0\14", 2)})));  // format 12 is not read
+    EXPECT_FALSE(
+        truetype_unicode(truetype_with_cmap({format4({{0x41, 0x43, 0}}).substr(0, 20)})));  // cut short
+}
