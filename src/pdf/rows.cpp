@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/text.h"
 #include "pdf/glyphs.h"
 #include "pdf/reading_order.h"
 
@@ -13,26 +14,12 @@ namespace {
 
 constexpr double ROW_TOLERANCE = 3.0;
 
-// Python's round(): halves go to the even neighbour (the default rounding mode does exactly that).
+// Halves go to the even neighbour, as the reference rounds edges (the default rounding mode does that).
 int round_half_even(double x) {
     const double r = std::nearbyint(x);
     if (!(r > std::numeric_limits<int>::min() && r < std::numeric_limits<int>::max()))
         return r > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
     return static_cast<int>(r);
-}
-
-// Text order by code points, which UTF-16 order is not once characters beyond U+FFFF meet U+E000..U+FFFF.
-bool text_less(const QString& a, const QString& b) {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t x = a[i].unicode(), y = b[i].unicode();
-        if (x == y) continue;
-        const auto fix = [](char16_t c) -> int {
-            return c >= 0xE000 ? c - 0x800 : c >= 0xD800 ? c + 0x2000 : c;
-        };
-        return fix(x) < fix(y);
-    }
-    return a.size() < b.size();
 }
 
 }  // namespace
@@ -63,7 +50,7 @@ std::vector<TextRow> rows_from_lines(const std::vector<std::vector<TextLine>>& p
 
         const auto close = [&](TextRow& row) {
             std::sort(row.cells.begin(), row.cells.end(), [](const auto& a, const auto& b) {
-                return a.first != b.first ? a.first < b.first : text_less(a.second, b.second);
+                return a.first != b.first ? a.first < b.first : code_point_less(a.second, b.second);
             });
             rows.push_back(std::move(row));
         };
