@@ -1,6 +1,6 @@
 #include "intake/zip_road.h"
 
-#include <zip.h>
+#include "parsers/zip_handles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,12 +15,6 @@ namespace corvane {
 
 namespace {
 
-struct ArchiveCloser {
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
-struct MemberCloser {
-    void operator()(zip_file_t* f) const { zip_fclose(f); }
-};
 
 // The archive reader's way of saying that stored data or headers are damaged, as opposed to a
 // member we are not able to open at all.
@@ -42,17 +36,10 @@ bool is_damage(int code) {
 
 struct BadZip {};
 
-QString zip_error_text(int code) {
-    zip_error_t err;
-    zip_error_init_with_code(&err, code);
-    QString text = QString::fromUtf8(zip_error_strerror(&err));
-    zip_error_fini(&err);
-    return text;
-}
 
 // Streams one member into `target`, hashing the bytes as they are written; returns the digest.
 QString extract(zip_t* archive, zip_uint64_t index, const QString& target, const QString& display) {
-    std::unique_ptr<zip_file_t, MemberCloser> member(zip_fopen_index(archive, index, 0));
+    ZipMember member(zip_fopen_index(archive, index, 0));
     if (!member) {
         int code = zip_error_code_zip(zip_get_error(archive));
         if (is_damage(code)) throw BadZip{};
@@ -90,7 +77,7 @@ void read_zip(const QString& path, const PdfReader& read_pdf, IngestResult& out)
         return;
     }
     int open_error = 0;
-    std::unique_ptr<zip_t, ArchiveCloser> archive(
+    ZipArchive archive(
         zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &open_error));
     if (!archive) {
         out.skipped.push_back(bad_zip);

@@ -1,6 +1,6 @@
 #include "parsers/xlsx_reader.h"
 
-#include <zip.h>
+#include "parsers/zip_handles.h"
 
 #include <QFile>
 #include <QHash>
@@ -24,20 +24,7 @@ constexpr qsizetype MAX_TEXT = 32767;  // the most characters a spreadsheet cell
     throw Error(QStringLiteral("XLSX: ") + message);
 }
 
-QString zip_error_text(int code) {
-    zip_error_t err;
-    zip_error_init_with_code(&err, code);
-    QString text = QString::fromUtf8(zip_error_strerror(&err));
-    zip_error_fini(&err);
-    return text;
-}
 
-struct ArchiveCloser {
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
-struct MemberCloser {
-    void operator()(zip_file_t* f) const { zip_fclose(f); }
-};
 
 // A part's path inside the package from a relationship target, relative to the folder of its source.
 QString resolve(const QString& folder, const QString& target) {
@@ -174,7 +161,7 @@ struct Placed {
 struct XlsxReader::Impl {
     QString path;
     XlsxLimits limits;
-    std::unique_ptr<zip_t, ArchiveCloser> archive;
+    ZipArchive archive;
     QStringList titles;
     QStringList sheet_parts;  // empty where the workbook names no part
     QStringList strings;
@@ -195,7 +182,7 @@ struct XlsxReader::Impl {
         if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
             (st.valid & ZIP_STAT_SIZE) && st.size > static_cast<zip_uint64_t>(limits.part_bytes))
             fail(too_big);
-        std::unique_ptr<zip_file_t, MemberCloser> member(
+        ZipMember member(
             zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
         if (!member) {
             fail(QStringLiteral("%1 cannot be read (%2)")
