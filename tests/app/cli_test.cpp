@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <sstream>
@@ -50,3 +51,15 @@ TEST(Cli, SummaryLineAndExitCode) {
     EXPECT_EQ(out.str(), "");
     EXPECT_NE(err.str().find("cannot write"), std::string::npos);
 }
+
+TEST(Cli, DocumentsThatAddUpExitWithZero) {
+    QTemporaryDir dir, outdir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("2025-03")));
+    ASSERT_TRUE(QFile::copy(CORVANE_FIXTURES "/jahez/jahez-invoice.pdf", dir.filePath("2025-03/jahez.pdf")));
+    ASSERT_TRUE(QFile::copy(CORVANE_FIXTURES "/jahez/jahez-invoice.pdf", dir.filePath("2025-03/jahez-copy.pdf")));
+    std::ostringstream out, err;
+    EXPECT_EQ(cli_analyze(dir.path(), outdir.filePath("out.xlsx"), out, err), 0);
+    EXPECT_EQ(out.str(), "statements=1 skipped=1 warnings=0\n");
+    EXPECT_TRUE(QFile::exists(outdir.filePath("out.xlsx")));
+}
+
