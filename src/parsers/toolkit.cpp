@@ -16,8 +16,9 @@ QString rows_text(const std::vector<TextRow>& rows) {
 }
 
 std::optional<QDate> parse_date(const QString& text, const QString& format) {
-    static const QRegularExpression iso = urx(QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})$)"));
-    static const QRegularExpression us = urx(QStringLiteral(R"(^(\d{1,2})/(\d{1,2})/(\d{4})$)"));
+    // "\z", not "$": "$" also matches before a final line break, and the whole text must be the date.
+    static const QRegularExpression iso = urx(QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})\z)"));
+    static const QRegularExpression us = urx(QStringLiteral(R"(^(\d{1,2})/(\d{1,2})/(\d{4})\z)"));
     int y = 0, m = 0, d = 0;
     if (format == QLatin1String("%Y-%m-%d")) {
         auto match = iso.match(text);

@@ -27,6 +27,8 @@ TEST(Toolkit, ParseDateIsStrict) {
         {"03/07/2025", us, QDate(2025, 3, 7)},
         {"13/01/2025", us, std::nullopt},
         {"2025-03-07 ", iso, std::nullopt},
+        {"2025-03-07\n", iso, std::nullopt},  // a line break is text too
+        {"3/7/2025\n", us, std::nullopt},
         {"25-03-07", iso, std::nullopt},
         {"2025-03-071", iso, std::nullopt},
         {"", iso, std::nullopt},
