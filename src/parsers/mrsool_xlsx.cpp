@@ -39,8 +39,9 @@ double amount_of(const XlsxValue& v, int row_number) {
     if (const auto* d = std::get_if<double>(&v)) return *d;
     // TRUE is no amount: refused like any other text that is no number.
     const QString shown = xlsx_text(v);
+    // An empty text is an empty cell; blanks alone are a text that holds no number.
+    if (shown.isEmpty()) return 0.0;
     QString text = shown.trimmed();
-    if (text.isEmpty()) return 0.0;
     for (QChar& c : text)  // Arabic-Indic digits read as their values
         if (c.isDigit() && c.unicode() > 127) c = QChar(u'0' + c.digitValue());
     bool ok = false;

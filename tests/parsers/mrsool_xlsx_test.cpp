@@ -145,6 +145,8 @@ TEST_F(MrsoolXlsxTest, RefusesWhatItCannotRead) {
         {{{"Invoice Details", {}}}, "Mrsool workbook: the details sheet has no header row"},
         {{{"Invoice Details", {HEADER, order(QString("Successful"), QString("12,50"))}}},
          "Mrsool workbook: Grand Total '12,50' in row 2 is not a number"},
+        {{{"Invoice Details", {HEADER, order(QString("Successful"), QString("  "))}}},
+         "Mrsool workbook: Grand Total '  ' in row 2 is not a number"},
         {{{"Invoice Details",
            {HEADER, order(QString("Cancelled"), QString("n/a")), order(QString("Successful"), true)}}},
          "Mrsool workbook: Grand Total 'TRUE' in row 3 is not a number"},
