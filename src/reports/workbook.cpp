@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -78,7 +79,12 @@ public:
             if (const auto* text = std::get_if<QString>(&cells[c])) {
                 if (!text->isEmpty()) worksheet_write_string(ws, r, col, utf8(*text).c_str(), nullptr);
             } else if (const auto* real = std::get_if<double>(&cells[c])) {
-                worksheet_write_number(ws, r, col, *real, formatted ? number_ : nullptr);
+                // A spreadsheet has no infinite number: the writer would store "INF" and damage the file.
+                if (std::isfinite(*real)) {
+                    worksheet_write_number(ws, r, col, *real, formatted ? number_ : nullptr);
+                } else {
+                    worksheet_write_string(ws, r, col, utf8(num_text(*real)).c_str(), nullptr);
+                }
             } else if (const auto* integer = std::get_if<long long>(&cells[c])) {
                 worksheet_write_number(ws, r, col, static_cast<double>(*integer), nullptr);
             }

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cmath>
+#include <limits>
 
 #include "common/error.h"
 #include "shell/i18n.h"
@@ -179,3 +180,16 @@ TEST(Workbook, AFolderThatCannotBeWrittenFailsWithoutLeavingAFile) {
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
+
+TEST(Workbook, AnInfiniteFigureStaysReadable) {
+    LangGuard lang("en");
+    QTemporaryDir dir;
+    Statement st = statements().front();
+    st.total_inc = std::numeric_limits<double>::infinity();  // a figure of hundreds of digits reads as this
+    const QString path = dir.filePath("inf.xlsx");
+    to_excel(path, {st}, {}, DEFAULT_CONTRACT());
+    const QJsonArray sheets = inspect(path);
+    ASSERT_EQ(sheets.size(), 5);
+    EXPECT_EQ(cell(sheets[3].toObject(), "J2")["value"].toString(), "inf");
+}
+
