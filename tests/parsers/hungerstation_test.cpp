@@ -102,11 +102,9 @@ Statement hs(const QString& branch, const std::vector<FeeLine>& detail) {
     return st;
 }
 
-}  // namespace
-
-TEST(HungerStation, ReadsTheBrandItsBranchesAndWhatTheyLeaveOut) {
-    const Statement st = parse(INVOICE);
-
+// The brand statement of the invoice that both the row-level and the printed document show, without
+// its children.
+Statement brand() {
     Statement want = hs("", {{"Commission on orders", "commission", 8208.0},
                              {"Free Delivery Campaign", "delivery_offer", 1600.0},
                              {"Online Payment Fee", "payment_fees", 450.0},
@@ -119,7 +117,11 @@ TEST(HungerStation, ReadsTheBrandItsBranchesAndWhatTheyLeaveOut) {
     want.total_inc = 11825.45;
     want.orders = 520;
     want.sales_inc = 52440.0;
+    return want;
+}
 
+// Its Hafar Al-Batin branch page with the credit sales of the page after it.
+Statement hafar_branch() {
     Statement hafar =
         hs(QString::fromUtf8("حفر الباطن"), {{"Commission on orders", "commission", 5040.0},
                                              {"Free Delivery Campaign", "delivery_offer", 1000.0},
@@ -128,6 +130,16 @@ TEST(HungerStation, ReadsTheBrandItsBranchesAndWhatTheyLeaveOut) {
     hafar.total_inc = 7256.5;
     hafar.orders = 310;
     hafar.sales_inc = 32200.0;
+    return hafar;
+}
+
+}  // namespace
+
+TEST(HungerStation, ReadsTheBrandItsBranchesAndWhatTheyLeaveOut) {
+    const Statement st = parse(INVOICE);
+
+    Statement want = brand();
+    Statement hafar = hafar_branch();
     // The last branch's next page holds no credit sales: its sales stay unknown.
     Statement jeddah = hs("Jeddah Tahlia Branch", {{"Commission on orders", "commission", 3168.0},
                                                    {"Free Delivery Campaign", "delivery_offer", 600.0},
@@ -411,28 +423,10 @@ TEST(HungerStation, ReadsAGeneratedInvoiceEndToEnd) {
     ASSERT_EQ(r.statements.size(), 1u);
     const Statement& st = r.statements[0];
 
-    Statement want = hs("", {{"Commission on orders", "commission", 8208.0},
-                             {"Free Delivery Campaign", "delivery_offer", 1600.0},
-                             {"Online Payment Fee", "payment_fees", 450.0},
-                             {"Bank Fee", "payment_fees", 25.0}});
+    Statement want = brand();
     want.file = "/in/2025-03/hungerstation-invoice.pdf";
     want.month = "2025-03";
-    want.invoice_no = "HS-2025/48213-1";
-    want.issued = QDate(2025, 4, 5);
-    want.period_from = QDate(2025, 3, 1);
-    want.period_to = QDate(2025, 3, 31);
-    want.vat = 1542.45;
-    want.total_inc = 11825.45;
-    want.orders = 520;
-    want.sales_inc = 52440.0;
-    Statement hafar =
-        hs(QString::fromUtf8("حفر الباطن"), {{"Commission on orders", "commission", 5040.0},
-                                             {"Free Delivery Campaign", "delivery_offer", 1000.0},
-                                             {"Online Payment Fee", "payment_fees", 270.0}});
-    hafar.vat = 946.5;
-    hafar.total_inc = 7256.5;
-    hafar.orders = 310;
-    hafar.sales_inc = 32200.0;
+    Statement hafar = hafar_branch();
     Statement riyadh = hs(QString::fromUtf8("الرياض"), {{"Commission on orders", "commission", 3168.0},
                                                         {"Free Delivery Campaign", "delivery_offer", 600.0},
                                                         {"Online Payment Fee", "payment_fees", 180.0}});
