@@ -13,7 +13,7 @@ const Contract& DEFAULT_CONTRACT() {
 
 std::optional<double> commission_rate(const Row& row) {
     if (!row.sales_inc || *row.sales_inc == 0.0) return std::nullopt;
-    const double commission_inc = row.line(QStringLiteral("commission")) * (1 + VAT_RATE);
+    const double commission_inc = row.ratio_line(QStringLiteral("commission")) * (1 + VAT_RATE);
     return round_to(commission_inc * 100 / (*row.sales_inc / (1 + VAT_RATE)), 2);
 }
 

@@ -87,9 +87,30 @@ std::optional<double> Row::pct(double amount_inc) const {
     return round_to(amount_inc * 100 / *sales_inc, 2);
 }
 
-std::optional<double> Row::deduct_pct() const { return pct(total_inc()); }
+std::optional<double> Row::deduct_pct() const { return pct(ratio_total_inc()); }
 
-std::optional<double> Row::commission_pct() const { return pct(line(QStringLiteral("commission")) * (1 + VAT_RATE)); }
+std::optional<double> Row::commission_pct() const {
+    return pct(ratio_line(QStringLiteral("commission")) * (1 + VAT_RATE));
+}
+
+double Row::ratio_line(const QString& category) const {
+    if (!ratio_basis) return line(category);
+    for (const auto& [c, amount] : ratio_basis->lines)
+        if (c == category) return amount;
+    return 0.0;
+}
+
+double Row::ratio_total_inc() const {
+    if (!ratio_basis) return total_inc();
+    double sum = 0.0;
+    for (const QString& c : CATEGORIES) sum += ratio_line(c);
+    return round_to(round_to(sum, 2) + ratio_basis->vat, 2);
+}
+
+std::optional<double> Row::category_share(const QString& category) const {
+    if (empty_or_zero(sales_inc)) return std::nullopt;
+    return ratio_line(category) * (1 + VAT_RATE) * 100 / *sales_inc;
+}
 
 std::optional<double> Row::net_per_100() const {
     auto d = deduct_pct();
@@ -183,9 +204,25 @@ std::vector<Row> totals_by_app(const std::vector<Row>& rows) {
     std::vector<Row> totals;
     for (const Row& row : rows) {
         auto it = std::find_if(totals.begin(), totals.end(), [&](const Row& t) { return t.app == row.app; });
-        Row& total = it != totals.end() ? *it : totals.emplace_back(row.app, ALL_MONTHS, QString());
+        Row* total_ptr = it != totals.end() ? &*it : nullptr;
+        if (!total_ptr) {
+            total_ptr = &totals.emplace_back(row.app, ALL_MONTHS, QString());
+            total_ptr->ratio_basis.emplace();
+            for (const QString& c : CATEGORIES) total_ptr->ratio_basis->lines.emplace_back(c, 0.0);
+        }
+        Row& total = *total_ptr;
         for (const auto& [category, amount] : row.lines) total.line_ref(category) += amount;
         total.vat += row.vat;
+        if (!empty_or_zero(row.sales_inc)) {
+            Row::RatioBasis& basis = *total.ratio_basis;
+            for (const auto& [category, amount] : row.lines) {
+                auto slot = std::find_if(basis.lines.begin(), basis.lines.end(),
+                                         [&](const auto& l) { return l.first == category; });
+                if (slot == basis.lines.end()) slot = basis.lines.insert(basis.lines.end(), {category, 0.0});
+                slot->second += amount;
+            }
+            basis.vat += row.vat;
+        }
         total.docs += row.docs;
         if (row.sales_inc) {
             total.sales_inc = (empty_or_zero(total.sales_inc) ? 0.0 : *total.sales_inc) + *row.sales_inc;

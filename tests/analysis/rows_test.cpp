@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/contract.h"
 #include "support/print.h"
 
 using namespace corvane;
@@ -170,4 +171,43 @@ TEST(Rows, TotalsPerAppHighestFirst) {
     EXPECT_EQ(keeta.orders, 0);  // the orders of a row without sales are not added
     EXPECT_EQ(keeta.sources, std::vector<QString>{"no-sales"});
     EXPECT_EQ(keeta.total_inc(), 16.0);
+}
+
+TEST(Rows, TotalPercentagesStandOnTheMonthsWithSales) {
+    // Keeta: March has sales, April only fees. The total keeps every amount, but its shares are March's; a
+    // Nuqta month whose sales are exactly zero does not count either.
+    const std::vector<Statement> docs = {
+        doc("keeta", "2025-03", {{"commission", 100.0}, {"delivery_offer", 20.0}}, 1150.0),
+        doc("keeta", "2025-04", {{"commission", 130.0}}),
+        doc("nuqta", "2025-03", {{"commission", 50.0}}, 0.0),
+        doc("nuqta", "2025-04", {{"commission", 10.0}}, 230.0),
+    };
+    const auto monthly = build_rows(docs);
+    const auto totals = totals_by_app(monthly);
+    ASSERT_EQ(totals.size(), 2u);
+    const Row& keeta = totals[0];
+    const Row& march = monthly[0];
+    ASSERT_EQ(march.app, "keeta");
+    EXPECT_EQ(keeta.line("commission"), 230.0);
+    EXPECT_EQ(keeta.total_inc(), 287.5);
+    EXPECT_EQ(keeta.sales_inc, 1150.0);
+    EXPECT_EQ(keeta.docs, 2);
+    EXPECT_EQ(keeta.sources, std::vector<QString>{"no-sales"});
+    EXPECT_EQ(keeta.deduct_pct(), march.deduct_pct());
+    EXPECT_EQ(keeta.deduct_pct(), 12.0);
+    EXPECT_EQ(keeta.net_per_100(), 88.0);
+    EXPECT_EQ(keeta.commission_pct(), 10.0);
+    EXPECT_EQ(commission_rate(keeta), commission_rate(march));
+    EXPECT_NEAR(keeta.category_share("commission").value(), 10.0, 1e-9);
+    EXPECT_NEAR(keeta.category_share("delivery_offer").value(), 2.0, 1e-9);
+    // April raises the no-sales alert, which names it.
+    const Row& april = monthly[2];
+    ASSERT_EQ(april.month, "2025-04");
+    ASSERT_EQ(april.app, "keeta");
+    EXPECT_EQ(flags(april, DEFAULT_CONTRACT()), std::vector<QString>{"لا توجد مبيعات في المستندات"});
+
+    const Row& nuqta = totals[1];
+    EXPECT_EQ(nuqta.total_inc(), 69.0);
+    EXPECT_EQ(nuqta.deduct_pct(), 5.0);  // 11.50 of 230.00, the zero month left out
+    EXPECT_NEAR(nuqta.category_share("commission").value(), 5.0, 1e-9);
 }
