@@ -42,9 +42,13 @@ void walk(const QString& folder, QStringList& out) {
             files.push_back(join(folder, name));
         }
     }
-    std::sort(files.begin(), files.end(), [&](const QString& a, const QString& b) {
+    // Sub-folders too go in code-point order: when copies of one invoice sit in two month folders, the copy
+    // read first counts, and its month must not depend on the file system.
+    const auto by_name = [&](const QString& a, const QString& b) {
         return code_point_less(a.mid(folder.size()), b.mid(folder.size()));
-    });
+    };
+    std::sort(files.begin(), files.end(), by_name);
+    std::sort(folders.begin(), folders.end(), by_name);
     out += files;
     for (const QString& sub : folders) walk(sub, out);
 }

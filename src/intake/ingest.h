@@ -33,7 +33,7 @@ using PdfReader = std::function<PdfResult(const QString& path, const QString& di
 IngestResult ingest_with(const QStringList& paths, const Progress& progress, const PdfReader& read_pdf);
 
 // Every file below the paths, in reading order: per folder its files sorted by code point, then its
-// sub-folders depth first in the order the file system gives them.
+// sub-folders depth first, also in code-point order.
 QStringList iter_files(const QStringList& paths);
 
 // SHA-256 of the file's bytes, read in 1 MiB blocks. Throws Error with the system's description.

@@ -76,7 +76,6 @@ TEST_F(IngestTest, RoutesEveryFileByItsEndingAndSetsCopiesAside) {
     write_file(at("zips/bad.zip"), "this is no archive");
     std::filesystem::create_symlink(at("gone.pdf").toStdString(), at("zips/dead.pdf").toStdString());
 
-    // Sibling folders come in the file system's order, so the test names them in its own.
     IngestResult r = read({at("2025-03"), at("2025-04"), at("notes.txt"), at("orders"), at("scan"), at("stmt"),
                            at("zips")});
 
@@ -111,6 +110,38 @@ TEST_F(IngestTest, RoutesEveryFileByItsEndingAndSetsCopiesAside) {
     // A file that cannot be opened is unreadable, with the system's description.
     EXPECT_EQ(r.skipped.back().file, at("zips/dead.pdf"));
     EXPECT_TRUE(r.skipped.back().reason.startsWith("unreadable: No such file or directory"));
+}
+
+TEST_F(IngestTest, SiblingFoldersGoInCodePointOrderWhateverTheirCreation) {
+    // Copies of one invoice in two month folders: the copy in the first folder by name counts, with its month,
+    // however the file system lists the folders. Both creation orders are tried.
+    for (const bool april_first : {true, false}) {
+        QTemporaryDir root;
+        const QStringList months = april_first ? QStringList{"2025-04", "2025-03"} : QStringList{"2025-03", "2025-04"};
+        for (const QString& m : months) {
+            QDir().mkpath(root.filePath(m));
+            for (int i = 0; i < 30; ++i) QDir().mkpath(root.filePath(m + "/pad" + QString::number(i)));
+            write_file(root.filePath(m + "/inv.pdf"), "app=jahez inv=7");
+        }
+        const IngestResult r = read({root.path()});
+        ASSERT_EQ(r.statements.size(), 1u);
+        EXPECT_EQ(r.statements[0].month, "2025-03") << april_first;
+        ASSERT_EQ(r.skipped.size(), 1u);
+        EXPECT_EQ(r.skipped[0].file, root.filePath("2025-04/inv.pdf"));
+    }
+}
+
+TEST_F(IngestTest, ARelativeMonthFolderGivesItsMonth) {
+    write_file(at("2025-03/a.pdf"), "app=jahez inv=1");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const IngestResult bare = read({"2025-03"});
+    const IngestResult dotted = read({"./2025-03"});
+    QDir::setCurrent(before);
+    ASSERT_EQ(bare.statements.size(), 1u);
+    ASSERT_EQ(dotted.statements.size(), 1u);
+    EXPECT_EQ(bare.statements[0].month, "2025-03");
+    EXPECT_EQ(dotted.statements[0].month, "2025-03");
 }
 
 TEST_F(IngestTest, AFileReachedTwiceIsReadOnce) {
