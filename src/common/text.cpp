@@ -21,7 +21,7 @@ bool is_space(char32_t c) {
 }
 
 QString folder_month(const QString& path) {
-    static const QRegularExpression re = urx(QStringLiteral(R"((?<=[/\\])20\d\d-\d\d(?=[/\\]))"));
+    static const QRegularExpression re = urx(QStringLiteral(R"((?<=^|[/\\])20\d\d-\d\d(?=[/\\]))"));
     auto m = re.match(path);
     return m.hasMatch() ? m.captured(0) : QString();
 }

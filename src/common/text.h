@@ -17,7 +17,8 @@ QString reversed(const QString& text);
 // information separators U+001C..U+001F and NEL).
 bool is_space(char32_t c);
 
-// The first run of the form 20YY-MM that stands between two path separators, else the empty text.
+// The first run of the form 20YY-MM that stands between two path separators, else the empty text. The start
+// of a relative path counts as a separator, so "2025-03/x.pdf" is in March as "./2025-03/x.pdf" is.
 QString folder_month(const QString& path);
 
 // Code-point order of two texts (UTF-16 order differs from it above U+D7FF).

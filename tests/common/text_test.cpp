@@ -4,7 +4,7 @@
 
 using namespace corvane;
 
-TEST(FolderMonth, TakesTheFirstMonthBetweenTwoSeparators) {
+TEST(FolderMonth, TakesTheFirstMonthBetweenTwoBoundaries) {
     struct Case {
         const char* path;
         const char* want;
@@ -14,7 +14,9 @@ TEST(FolderMonth, TakesTheFirstMonthBetweenTwoSeparators) {
         {"C:\\in\\2025-04\\x.pdf", "2025-04"},
         {"/in/2025-03x/2025-05/x.pdf", "2025-05"},
         {"/in/2025-01/2025-02/x.pdf", "2025-01"},
-        {"2025-03/x.pdf", ""},            // no separator before it
+        {"2025-03/x.pdf", "2025-03"},     // the start of a relative path is a boundary
+        {"./2025-03/x.pdf", "2025-03"},
+        {"2025-03.pdf", ""},
         {"/in/2025-03", ""},              // no separator after it
         {"/in/x-2025-03/y.pdf", ""},
         {"/in/1999-01/y.pdf", ""},
