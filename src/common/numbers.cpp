@@ -1,19 +1,37 @@
 #include "common/numbers.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace corvane {
 
+namespace {
+
+// A double is a whole multiple of 2^-1074, so it has at most this many decimals: more round nothing.
+constexpr int MAX_DECIMALS = 1074;
+
+// The fixed-point text of x with `decimals` decimals, rounded like printf's "%.*f" in the C locale: the exact
+// binary value, ties to even. No locale: the window's toolkit turns the user's on, and a German one would
+// write a comma. Room for the largest double's digits, a sign, a point and every decimal a double can have.
+struct Fixed {
+    char text[DBL_MAX_10_EXP + 3 + MAX_DECIMALS];
+    char* end;
+    Fixed(double x, int decimals) {
+        end = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, decimals).ptr;
+    }
+    std::string_view view() const { return {text, static_cast<size_t>(end - text)}; }
+};
+
+}  // namespace
+
 double round_to(double x, int decimals) {
-    if (!std::isfinite(x)) return x;
-    // glibc's printf rounds the exact binary value with ties to even, which is the rounding we want.
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, x);
-    return std::strtod(buf, nullptr);
+    if (!std::isfinite(x) || decimals >= MAX_DECIMALS) return x;
+    const Fixed fixed(x, decimals);
+    double out = x;
+    std::from_chars(fixed.text, fixed.end, out);
+    return out;
 }
 
 QString num_text(double x) {
@@ -28,7 +46,9 @@ QString num_text(double x) {
     bool negative = sci[0] == '-';
     if (negative) sci.erase(0, 1);
     auto e_pos = sci.find('e');
-    int exponent = std::stoi(sci.substr(e_pos + 1));
+    int exponent = 0;
+    const size_t exponent_digits = e_pos + (sci[e_pos + 1] == '+' ? 2 : 1);  // from_chars takes no '+'
+    std::from_chars(sci.data() + exponent_digits, sci.data() + sci.size(), exponent);
     std::string digits;
     for (char c : sci.substr(0, e_pos))
         if (c != '.') digits += c;
@@ -43,11 +63,8 @@ QString num_text(double x) {
             out.append(digits, 0, exponent + 1).append(".").append(digits, exponent + 1);
         }
     } else {
-        out.append(digits, 0, 1);
-        if (digits.size() > 1) out.append(".").append(digits, 1);
-        char exp_buf[16];
-        std::snprintf(exp_buf, sizeof exp_buf, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        out.append(exp_buf);
+        // to_chars writes the exponent as printf does: a sign and at least two digits (1e+16, 1.5e-05).
+        out.append(sci);
     }
     return QString::fromStdString(out);
 }
@@ -55,9 +72,7 @@ QString num_text(double x) {
 QString amount_text(std::optional<double> x) {
     if (!x) return QStringLiteral("—");
     if (!std::isfinite(*x)) return num_text(*x);
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.2f", *x);
-    std::string s(buf);
+    std::string s(Fixed(*x, 2).view());
     bool negative = s[0] == '-';
     if (negative) s.erase(0, 1);
     // A value that rounds to zero shows without a sign.

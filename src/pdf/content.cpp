@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 
+#include "common/ascii.h"
 #include "pdf/rows.h"
 
 namespace corvane {
@@ -49,21 +50,12 @@ struct Object {
     std::vector<Object> items;
 };
 
-bool is_space(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-bool is_digit(unsigned char c) {
-    return c >= '0' && c <= '9';
-}
-bool is_alpha(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool is_hex(unsigned char c) {
-    return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-int hex_value(unsigned char c) {
-    return is_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
-}
+using ascii::hex_value;
+using ascii::is_alpha;
+using ascii::is_digit;
+using ascii::is_hex;
+using ascii::is_space;
+
 // Ends a name or a keyword.
 bool is_delimiter(unsigned char c) {
     return is_space(c) || std::strchr("#/%[]()<>{}", c) != nullptr;

@@ -1,8 +1,9 @@
 #include "pdf/font_text.h"
 
 #include <QChar>
-#include <cctype>
 #include <charconv>
+
+#include "common/ascii.h"
 
 namespace corvane {
 
@@ -100,7 +101,7 @@ const EncodingRow ENCODING_ROWS[] = {
 bool all_hex(std::string_view s) {
     if (s.empty()) return false;
     for (char c : s)
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+        if (!ascii::is_hex(c)) return false;
     return true;
 }
 
@@ -113,7 +114,7 @@ std::string_view strip(std::string_view s, std::string_view set) {
 
 // Whether the leading run of hex digits is not empty (the reference matches at the start only).
 bool starts_hex(std::string_view s) {
-    return !s.empty() && std::isxdigit(static_cast<unsigned char>(s[0]));
+    return !s.empty() && ascii::is_hex(s[0]);
 }
 
 std::optional<char32_t> code_point(std::string_view hex) {
@@ -206,11 +207,8 @@ template <class Op>
 void read_postscript(std::string_view s, Op&& op) {
     std::vector<std::vector<PsObject>> piles(1);
     const auto delimiter = [](unsigned char c) {
-        return std::isspace(c) || c == 0 ||
+        return ascii::is_space(c) || c == 0 ||
                std::string_view("()<>[]{}/%").find(static_cast<char>(c)) != std::string_view::npos;
-    };
-    const auto hex = [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10;
     };
     const auto close = [&]() {
         if (piles.size() < 2) return;
@@ -223,7 +221,7 @@ void read_postscript(std::string_view s, Op&& op) {
     const size_t n = s.size();
     while (i < n) {
         const unsigned char c = s[i];
-        if (std::isspace(c) || c == 0) {
+        if (ascii::is_space(c) || c == 0) {
             ++i;
         } else if (c == '%') {
             while (i < n && s[i] != '\n' && s[i] != '\r') ++i;
@@ -256,12 +254,13 @@ void read_postscript(std::string_view s, Op&& op) {
         } else if (c == '<') {
             std::string digits;
             for (++i; i < n && s[i] != '>'; ++i)
-                if (std::isxdigit(static_cast<unsigned char>(s[i]))) digits += s[i];
+                if (ascii::is_hex(s[i])) digits += s[i];
             ++i;
             PsObject str{PsObject::String};
             for (size_t k = 0; k + 1 < digits.size(); k += 2)
-                str.text += static_cast<char>(hex(digits[k]) * 16 + hex(digits[k + 1]));
-            if (digits.size() % 2) str.text += static_cast<char>(hex(digits.back()));
+                str.text +=
+                    static_cast<char>(ascii::hex_value(digits[k]) * 16 + ascii::hex_value(digits[k + 1]));
+            if (digits.size() % 2) str.text += static_cast<char>(ascii::hex_value(digits.back()));
             piles.back().push_back(std::move(str));
         } else if (c == '[' || c == '{') {
             if (piles.size() > 1000) break;

@@ -19,10 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -30,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/ascii.h"
 #include "pdf/content.h"
 #include "pdf/font_text.h"
 #include "pdf/glyphs.h"
@@ -71,14 +70,13 @@ void ensure_poppler() {
 // Poppler reads "0.24" as 0.2 + 0.1 * 0.1 * 4, not as the nearest double. The file's decimal text is the
 // shortest one poppler's way of reading maps to the same value; read correctly, it is what the reference
 // sees.
-double poppler_reading(const char* text) {
-    const char* point = std::strchr(text, '.');
+double poppler_reading(std::string_view text) {
+    const size_t point = std::min(text.find('.'), text.size());
     double x = 0;
-    std::from_chars(text, point ? point : text + std::strlen(text), x);
-    if (!point) return x;
+    std::from_chars(text.data(), text.data() + point, x);
     double scale = 0.1;
-    for (const char* p = point + 1; *p; ++p) {
-        x = x + scale * (*p - '0');
+    for (size_t i = point + 1; i < text.size(); ++i) {
+        x = x + scale * (text[i] - '0');
         scale *= 0.1;
     }
     return x;
@@ -87,12 +85,14 @@ double poppler_reading(const char* text) {
 double file_value(double v) {
     if (!std::isfinite(v) || std::abs(v) >= 1e15 || v == std::trunc(v)) return v;
     const double magnitude = std::abs(v);
-    char text[64];
+    char text[64];  // below 1e15 with at most 20 decimals
     for (int decimals = 1; decimals <= 20; ++decimals) {
-        std::snprintf(text, sizeof text, "%.*f", decimals, magnitude);
-        if (poppler_reading(text) == magnitude) {
+        // to_chars, not printf: the window's toolkit turns the user's locale on, and it may write a comma.
+        const char* end =
+            std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, decimals).ptr;
+        if (poppler_reading({text, static_cast<size_t>(end - text)}) == magnitude) {
             double exact = magnitude;
-            std::from_chars(text, text + std::strlen(text), exact);
+            std::from_chars(text, end, exact);
             return v < 0 ? -exact : exact;
         }
     }
@@ -118,8 +118,8 @@ const QString* adobe_glyph(std::string_view name) {
         std::unordered_map<std::string_view, QString> out;
         for (const NameToUnicodeTab* e = nameToUnicodeTextTab; e->name; ++e) {
             const std::string_view n(e->name);
-            const bool added = (n.size() == 1 && !std::isalpha(static_cast<unsigned char>(n[0]))) ||
-                               n == "exclamleft" || n == "greaterorequalslant" || n == "lessorequalslant";
+            const bool added = (n.size() == 1 && !ascii::is_alpha(n[0])) || n == "exclamleft" ||
+                               n == "greaterorequalslant" || n == "lessorequalslant";
             if (added) continue;
             const char32_t c = e->u;
             out[n] = QString::fromUcs4(&c, 1);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "support/locale.h"
+
 using namespace corvane;
 
 TEST(RoundTo, TiesGoToEvenOnTheStoredValue) {
@@ -47,4 +49,38 @@ TEST(AmountText, GroupsThousandsAndShowsAbsence) {
         {1.005, "1.00"},     {0.0, "0.00"},         {-0.001, "0.00"},       {0.125, "0.12"},
     };
     for (const auto& c : cases) EXPECT_EQ(amount_text(c.x).toStdString(), c.want);
+}
+
+// The window's toolkit turns the user's locale on; a German desktop must see the same texts and roundings.
+TEST(NumberTexts, DoNotFollowTheUserLocale) {
+    struct Case {
+        double x;
+        double rounded;  // to 2 decimals
+        const char* num;
+        const char* amount;
+    };
+    const Case cases[] = {
+        {10220.755, 10220.75, "10220.755", "10,220.75"},     // stored just below the tie
+        {2.675, 2.67, "2.675", "2.67"},                      //
+        {0.125, 0.12, "0.125", "0.12"},                      // an exact tie goes to the even digit
+        {-1234.5, -1234.5, "-1234.5", "-1,234.50"},          //
+        {1e16, 1e16, "1e+16", "10,000,000,000,000,000.00"},  // scientific from 16 digits on
+        {1.5e-5, 0.0, "1.5e-05", "0.00"},                    // and below 0.0001
+        {0.0001, 0.0, "0.0001", "0.00"},                     //
+        {-0.0, -0.0, "-0.0", "0.00"},                        //
+    };
+    const auto check = [&](const char* where) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(round_to(c.x, 2), c.rounded) << c.num << " in " << where;
+            EXPECT_EQ(num_text(c.x).toStdString(), c.num) << where;
+            EXPECT_EQ(amount_text(c.x).toStdString(), c.amount) << where;
+        }
+    };
+    check("the C locale");
+    {
+        test::DecimalCommaLocale comma;
+        if (!comma.active()) GTEST_SKIP() << comma.reason();
+        check("a decimal-comma locale");
+    }
+    EXPECT_FALSE(test::DecimalCommaLocale::writes_comma()) << "the locale stays switched after the test";
 }

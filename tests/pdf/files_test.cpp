@@ -1,4 +1,5 @@
-// Documents that cannot be read, documents without text, reading from several threads, and the tool.
+// Documents that cannot be read, documents without text, reading from several threads or in the user's
+// locale, and the tool.
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "pdf/rows.h"
+#include "support/locale.h"
 
 using namespace corvane;
 
@@ -116,6 +118,22 @@ TEST(ReadRows, ThreadsReadDocumentsSideBySide) {
         }));
     }
     for (auto& r : runs) EXPECT_TRUE(r.get());
+}
+
+// The window's toolkit turns the user's locale on; a German desktop must read the same text. Lines, not rows:
+// their boxes keep the last bits of the numbers read from the file (glyph widths, font matrices), which rows
+// mostly lose. The first read is in that locale, so that nothing read once and kept comes from the C locale.
+TEST(ReadLines, TheUserLocaleChangesNothing) {
+    const QStringList files = {"chromium_invoice.pdf", "pdflatex_table.pdf"};
+    std::vector<std::vector<std::vector<TextLine>>> in_comma_locale;
+    {
+        test::DecimalCommaLocale comma;
+        if (!comma.active()) GTEST_SKIP() << comma.reason();
+        for (const QString& file : files) in_comma_locale.push_back(read_lines(DIR + file));
+    }
+    for (qsizetype i = 0; i < files.size(); ++i)
+        EXPECT_EQ(in_comma_locale[static_cast<size_t>(i)], read_lines(DIR + files[i]))
+            << files[i].toStdString();
 }
 
 TEST(RowsTool, PrintsRowsAsJsonAndFailsWithAMessage) {
