@@ -1,5 +1,6 @@
 #include "reports/workbook.h"
 
+#include <locale.h>
 #include <xlsxwriter.h>
 
 #include <QFile>
@@ -27,6 +28,26 @@ Cell real_or_empty(const std::optional<double>& v) { return v ? Cell(*v) : Cell(
 QString date_text(const std::optional<QDate>& d) { return d ? d->toString(Qt::ISODate) : QString(); }
 
 std::string utf8(const QString& s) { return s.toStdString(); }
+
+// libxlsxwriter prints every number of the file (values, widths, margins) with the C library, which follows
+// the locale the window's toolkit turns on: a German desktop would write "12345,5", which spreadsheet
+// readers refuse. The writing thread uses the C locale while this lives; other threads keep theirs.
+class CLocaleOnThisThread {
+  public:
+    CLocaleOnThisThread()
+        : c_(newlocale(LC_ALL_MASK, "C", nullptr)), previous_(c_ ? uselocale(c_) : nullptr) {}
+    ~CLocaleOnThisThread() {
+        if (!c_) return;
+        uselocale(previous_);
+        freelocale(c_);
+    }
+    CLocaleOnThisThread(const CLocaleOnThisThread&) = delete;
+    CLocaleOnThisThread& operator=(const CLocaleOnThisThread&) = delete;
+
+  private:
+    locale_t c_;
+    locale_t previous_;
+};
 
 class Writer {
 public:
@@ -102,6 +123,7 @@ public:
     }
 
 private:
+    CLocaleOnThisThread c_locale_;  // first: it outlives the close in the destructor
     lxw_workbook* wb_;
     lxw_format* header_ = nullptr;
     lxw_format* number_ = nullptr;

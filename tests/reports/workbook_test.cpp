@@ -13,6 +13,7 @@
 
 #include "common/error.h"
 #include "shell/i18n.h"
+#include "support/locale.h"
 #include "support/print.h"
 
 using namespace corvane;
@@ -193,3 +194,20 @@ TEST(Workbook, AnInfiniteFigureStaysReadable) {
     EXPECT_EQ(cell(sheets[3].toObject(), "J2")["value"].toString(), "inf");
 }
 
+// The window's toolkit turns the user's locale on, and the writer prints numbers through the C library: a
+// German desktop must still write 12345.5, not 12345,5, which spreadsheet readers refuse.
+TEST(Workbook, TheUserLocaleChangesNoNumber) {
+    LangGuard lang("en");
+    QTemporaryDir dir;
+    const QString in_comma_locale = dir.filePath("comma.xlsx"), in_c_locale = dir.filePath("c.xlsx");
+    {
+        test::DecimalCommaLocale comma;
+        if (!comma.active()) GTEST_SKIP() << comma.reason();
+        to_excel(in_comma_locale, statements(), SKIPPED, DEFAULT_CONTRACT());
+    }
+    to_excel(in_c_locale, statements(), SKIPPED, DEFAULT_CONTRACT());
+    const QJsonArray sheets = inspect(in_comma_locale);
+    ASSERT_EQ(sheets.size(), 5);
+    EXPECT_EQ(cell(sheets[1].toObject(), "D2")["value"].toDouble(), 12345.5);
+    EXPECT_EQ(sheets, inspect(in_c_locale));
+}
