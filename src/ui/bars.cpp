@@ -1,0 +1,120 @@
+#include "ui/bars.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTextOption>
+#include <algorithm>
+
+#include "reports/workbook.h"
+#include "shell/i18n.h"
+#include "ui/format.h"
+
+namespace corvane {
+
+std::vector<Row> rows_with_sales(const std::vector<Row>& rows) {
+    std::vector<Row> kept;
+    for (const Row& row : rows)
+        if (row.sales_inc && *row.sales_inc != 0) kept.push_back(row);
+    return kept;
+}
+
+int bars_min_height(size_t bars) {
+    return std::max(bars::MIN_HEIGHT, bars::ROW_PITCH * static_cast<int>(bars) + bars::EXTRA_HEIGHT);
+}
+
+BarsLayout bars_layout(const std::vector<Row>& data, int width) {
+    using namespace bars;
+    BarsLayout out;
+    if (data.empty()) {
+        out.message = tr(QStringLiteral("no_sales"));
+        return out;
+    }
+    for (const Row& row : data) out.scale_max = std::max(out.scale_max, row.deduct_pct().value_or(0.0));
+    out.scale_width = width - NAME_WIDTH - RIGHT_FREE;
+    const double avail = out.scale_width;
+
+    int y = TOP;
+    for (const Row& row : data) {
+        BarsLayout::Bar bar;
+        bar.name = {QRect(0, y, NAME_WIDTH, TEXT_HEIGHT), app_name(row.app),
+                    Qt::AlignVCenter | Qt::AlignLeft};
+        // The segments are the categories' fees with VAT at 15% over sales, as the analysis gives them
+        // (on a total row, over its months with sales only). A credit or a sliver takes no room.
+        double x = NAME_WIDTH;
+        for (const auto& [category, color] : CAT_COLORS) {
+            const double seg = row.category_share(category).value_or(0.0) / out.scale_max * avail;
+            if (seg <= MIN_SEGMENT) continue;
+            bar.segments.push_back(
+                {category,
+                 QRect(static_cast<int>(x), y + SEGMENT_INSET, static_cast<int>(seg), SEGMENT_HEIGHT),
+                 color});
+            x += seg;
+        }
+        bar.share = {QRect(static_cast<int>(x) + SHARE_GAP, y, SHARE_WIDTH, TEXT_HEIGHT),
+                     pct(row.deduct_pct()), Qt::AlignVCenter | Qt::AlignLeft};
+        out.bars.push_back(std::move(bar));
+        y += ROW_PITCH;
+    }
+
+    int lx = NAME_WIDTH;
+    for (const auto& [category, color] : CAT_COLORS) {
+        out.swatches.push_back({category, QRect(lx, y + SWATCH_INSET, SWATCH, SWATCH), color});
+        out.legend.push_back({QRect(lx + LEGEND_TEXT_OFFSET, y, LEGEND_TEXT_WIDTH, LEGEND_TEXT_HEIGHT),
+                              tr(category), Qt::AlignVCenter});
+        lx += LEGEND_PITCH;
+    }
+    return out;
+}
+
+Bars::Bars(QWidget* parent) : QWidget(parent) {
+    // Names at the left and bars growing to the right in an Arabic window too.
+    setLayoutDirection(Qt::LeftToRight);
+    setMinimumHeight(bars::MIN_HEIGHT);
+}
+
+void Bars::set_rows(const std::vector<Row>& rows) {
+    data_ = rows_with_sales(rows);
+    setMinimumHeight(bars_min_height(data_.size()));
+    update();
+}
+
+namespace {
+
+// Boxes sit where the layout puts them; inside a box an Arabic text still reads right to left, starting at
+// the box's left edge unless its flags say otherwise.
+void draw_text(QPainter& painter, const BarsLayout::Text& t) {
+    QTextOption option(Qt::Alignment(t.flags) | Qt::AlignAbsolute);
+    option.setTextDirection(t.text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    painter.drawText(QRectF(t.box), t.text, option);
+}
+
+}  // namespace
+
+void Bars::paintEvent(QPaintEvent*) {
+    // Qt aborts on an exception out of an event handler; a chart that cannot be drawn stays blank.
+    try {
+        const BarsLayout layout = bars_layout(data_, width());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (layout.bars.empty()) {
+            painter.setPen(bars::NO_SALES_COLOR);
+            painter.drawText(rect(), Qt::AlignCenter, layout.message);
+            return;
+        }
+        const QColor text = palette().color(QPalette::Text);
+        for (const BarsLayout::Bar& bar : layout.bars) {
+            painter.setPen(text);
+            draw_text(painter, bar.name);
+            for (const BarsLayout::Fill& seg : bar.segments) painter.fillRect(seg.rect, seg.color);
+            painter.setPen(text);
+            draw_text(painter, bar.share);
+        }
+        for (const BarsLayout::Fill& swatch : layout.swatches) painter.fillRect(swatch.rect, swatch.color);
+        painter.setPen(text);
+        for (const BarsLayout::Text& t : layout.legend) draw_text(painter, t);
+    } catch (...) {
+    }
+}
+
+}  // namespace corvane
