@@ -24,10 +24,26 @@ struct Fixed {
     std::string_view view() const { return {text, static_cast<size_t>(end - text)}; }
 };
 
+// Powers of ten that a double holds exactly.
+constexpr double POW10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 }  // namespace
 
 double round_to(double x, int decimals) {
     if (!std::isfinite(x) || decimals >= MAX_DECIMALS) return x;
+    // Fast road, taken by nearly every amount: scale, round to a whole number, scale back. It gives the exact
+    // road's result whenever the scaled value is clearly not a tie: the product is off by at most half a unit
+    // in its last place, the whole number and the power of ten are exact, and the division is correctly
+    // rounded, so it lands on the double nearest to the decimal. Near a tie the exact road decides.
+    if (decimals >= 0 && decimals < int(std::size(POW10))) {
+        const double scaled = x * POW10[decimals];
+        if (std::fabs(scaled) < 0x1p52) {
+            const double whole = std::nearbyint(scaled);
+            const double margin = 0x1p-50 * (1 + std::fabs(scaled));
+            if (0.5 - std::fabs(scaled - whole) > margin) return whole / POW10[decimals];
+        }
+    }
     const Fixed fixed(x, decimals);
     double out = x;
     std::from_chars(fixed.text, fixed.end, out);

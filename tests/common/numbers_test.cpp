@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <random>
 
 #include "support/locale.h"
 
@@ -23,6 +26,33 @@ TEST(RoundTo, TiesGoToEvenOnTheStoredValue) {
         {0.00005, 4, 0.0001},  // stored just above the tie
     };
     for (const auto& c : cases) EXPECT_EQ(round_to(c.x, c.n), c.want) << c.x << " to " << c.n;
+}
+
+TEST(RoundTo, AgreesWithTheDecimalTextOfTheExactValue) {
+    // round_to takes a fast road away from ties; it must land where rounding the exact decimal text does.
+    // Amounts with few decimals (the money case), near-ties (x.xx5 written in binary), and random doubles.
+    const auto exact = [](double x, int n) {
+        char buf[512];
+        const auto end = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, n).ptr;
+        double out = 0;
+        std::from_chars(buf, end, out);
+        return out;
+    };
+    std::mt19937_64 rng(20261215);
+    std::uniform_real_distribution<double> amount(-2e6, 2e6);
+    std::uniform_int_distribution<int> cents(-200000000, 200000000);
+    std::uniform_int_distribution<uint64_t> bits;
+    for (int i = 0; i < 300000; ++i) {
+        const int n = i % 7;
+        const double values[] = {amount(rng), cents(rng) / 100.0 + 0.005, cents(rng) / 1000.0,
+                                 std::bit_cast<double>(bits(rng))};
+        for (double x : values) {
+            if (!std::isfinite(x)) continue;
+            const double want = exact(x, n), got = round_to(x, n);
+            ASSERT_TRUE(std::bit_cast<uint64_t>(got) == std::bit_cast<uint64_t>(want))
+                << std::hexfloat << x << " to " << n << ": " << got << " != " << want;
+        }
+    }
 }
 
 TEST(NumText, ShortestRoundTripWithWholeValuesKeepingAPoint) {
