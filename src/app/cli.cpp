@@ -1,7 +1,6 @@
 #include "app/cli.h"
 
 #include <QDir>
-#include <QFile>
 #include <exception>
 #include <iostream>
 
@@ -44,14 +43,24 @@ int cli_analyze(const QString& folder, const QString& out_xlsx, std::ostream& ou
     return !result.statements.empty() && warned == 0 ? 0 : 1;
 }
 
-bool wants_analyze(const QStringList& args) { return args.size() >= 3 && args[0] == QLatin1String("--analyze"); }
+bool wants_analyze(const QStringList& args) {
+    return args.size() >= 3 && args[0] == QLatin1String("--analyze");
+}
 
-int run_main(int argc, char** argv) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i) args << QFile::decodeName(argv[i]);
-    if (wants_analyze(args)) return cli_analyze(args[1], args[2], std::cout, std::cerr);
-    std::cerr << "Corvane: the window is not built yet; use --analyze <folder> <out.xlsx>" << std::endl;
-    return 1;
+Mode choose_mode(const QStringList& args) {
+    if (wants_analyze(args)) return Mode::Analyze;
+    if (args.size() == 1 && args[0] == QLatin1String("--help")) return Mode::Help;
+    if (args.size() == 1 && args[0] == QLatin1String("--version")) return Mode::Version;
+    return Mode::Window;
+}
+
+const char* usage_text() {
+    return "Usage: corvane                              open the window\n"
+           "       corvane --analyze <folder> <out.xlsx>  read the folder, write the workbook and print\n"
+           "                                              statements=N skipped=N warnings=N\n"
+           "       corvane --help | --version\n"
+           "Exit code of --analyze: 0 when at least one document was read and every document adds up, else "
+           "1.\n";
 }
 
 }  // namespace corvane

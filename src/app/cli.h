@@ -14,7 +14,11 @@ int cli_analyze(const QString& folder, const QString& out_xlsx, std::ostream& ou
 // first exactly "--analyze".
 bool wants_analyze(const QStringList& args);
 
-// The process entry: `--analyze <folder> <out.xlsx>` runs the command line, anything else the window.
-int run_main(int argc, char** argv);
+// What the arguments after the program name ask for. "--help" or "--version" alone print and exit 0; every
+// other list that is not a command-line run opens the window, whatever it holds.
+enum class Mode { Window, Analyze, Help, Version };
+Mode choose_mode(const QStringList& args);
+
+const char* usage_text();
 
 }  // namespace corvane

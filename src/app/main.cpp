@@ -1,3 +1,27 @@
-#include "app/cli.h"
+// The process entry: the command-line run, the usage or version, or the window.
+#include <QFile>
+#include <QStringList>
+#include <iostream>
 
-int main(int argc, char** argv) { return corvane::run_main(argc, argv); }
+#include "app/cli.h"
+#include "shell/build_info.h"
+#include "ui/start.h"
+
+int main(int argc, char** argv) {
+    using namespace corvane;
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QFile::decodeName(argv[i]);
+    switch (choose_mode(args)) {
+        case Mode::Analyze:
+            return cli_analyze(args[1], args[2], std::cout, std::cerr);
+        case Mode::Help:
+            std::cout << usage_text() << std::flush;
+            return std::cout ? 0 : 1;
+        case Mode::Version:
+            std::cout << APP_NAME << ' ' << APP_VERSION << std::endl;
+            return std::cout ? 0 : 1;
+        case Mode::Window:
+            break;
+    }
+    return run_window(argc > 0 ? argv[0] : "corvane");
+}

@@ -22,7 +22,7 @@ int bars_min_height(size_t bars) {
     return std::max(bars::MIN_HEIGHT, bars::ROW_PITCH * static_cast<int>(bars) + bars::EXTRA_HEIGHT);
 }
 
-BarsLayout bars_layout(const std::vector<Row>& data, int width) {
+BarsLayout bars_layout(const std::vector<Row>& data, int width, const TextWidth& text_width) {
     using namespace bars;
     BarsLayout out;
     if (data.empty()) {
@@ -59,9 +59,14 @@ BarsLayout bars_layout(const std::vector<Row>& data, int width) {
     int lx = NAME_WIDTH;
     for (const auto& [category, color] : CAT_COLORS) {
         out.swatches.push_back({category, QRect(lx, y + SWATCH_INSET, SWATCH, SWATCH), color});
-        out.legend.push_back({QRect(lx + LEGEND_TEXT_OFFSET, y, LEGEND_TEXT_WIDTH, LEGEND_TEXT_HEIGHT),
-                              tr(category), Qt::AlignVCenter});
-        lx += LEGEND_PITCH;
+        const QString label = tr(category);
+        // A name longer than its box ("Delivery offers & discounts") widens its entry instead of running
+        // into the next one.
+        const int excess = text_width ? std::max(0, text_width(label) - LEGEND_TEXT_WIDTH) : 0;
+        out.legend.push_back(
+            {QRect(lx + LEGEND_TEXT_OFFSET, y, LEGEND_TEXT_WIDTH + excess, LEGEND_TEXT_HEIGHT), label,
+             Qt::AlignVCenter});
+        lx += LEGEND_PITCH + excess;
     }
     return out;
 }
@@ -94,7 +99,9 @@ void draw_text(QPainter& painter, const BarsLayout::Text& t) {
 void Bars::paintEvent(QPaintEvent*) {
     // Qt aborts on an exception out of an event handler; a chart that cannot be drawn stays blank.
     try {
-        const BarsLayout layout = bars_layout(data_, width());
+        const QFontMetrics metrics = fontMetrics();
+        const BarsLayout layout =
+            bars_layout(data_, width(), [&](const QString& text) { return metrics.horizontalAdvance(text); });
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         if (layout.bars.empty()) {

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -79,8 +80,12 @@ std::vector<Row> rows_with_sales(const std::vector<Row>& rows);
 // The chart's minimum height for this many bars.
 int bars_min_height(size_t bars);
 
-// The geometry of the chart of these rows (already kept by rows_with_sales) in a widget this wide.
-BarsLayout bars_layout(const std::vector<Row>& data, int width);
+// The width in pixels of a text as the chart draws it; absent in tests of the bare geometry.
+using TextWidth = std::function<int(const QString&)>;
+
+// The geometry of the chart of these rows (already kept by rows_with_sales) in a widget this wide. With
+// text_width, a legend name wider than its box pushes the following entries right by the excess.
+BarsLayout bars_layout(const std::vector<Row>& data, int width, const TextWidth& text_width = {});
 
 class Bars : public QWidget {
     Q_OBJECT

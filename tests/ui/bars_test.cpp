@@ -76,6 +76,24 @@ TEST(BarsLayout, ThreeAppsStackFromTheTopWithTheLegendBelow) {
     }
 }
 
+TEST(BarsLayout, ALegendNameWiderThanItsBoxPushesTheNextEntriesRight) {
+    const std::vector<Row> rows = {sold("jahez", 1150.0, {{"commission", 100.0}})};
+    // Every name 10 pixels per character: "commission" fits, a 26-character name is 110 pixels too wide.
+    const auto width = [](const QString& text) { return int(text.size()) * 10; };
+    set_lang("en");
+    const BarsLayout layout = bars_layout(rows, WIDTH, width);
+    set_lang("ar");
+    ASSERT_EQ(layout.legend.size(), 5u);
+    int x = 130;
+    for (size_t i = 0; i < 5; ++i) {
+        const int excess = std::max(0, width(layout.legend[i].text) - 150);
+        EXPECT_EQ(layout.swatches[i].rect.x(), x) << i;
+        EXPECT_EQ(layout.legend[i].box.width(), 150 + excess) << i;
+        x += 170 + excess;
+    }
+    EXPECT_GT(layout.swatches[2].rect.x(), 130 + 2 * 170);  // "Delivery offers & discounts" took more room
+}
+
 TEST(BarsLayout, TheScaleReachesTheLargestShareButNeverLessThanTenPercent) {
     // 8.2% of sales, split over two categories: the scale stays at 10, so the bar fills 82% of it.
     Row small = sold("jahez", 10000.0, {{"commission", 500.0}, {"payment_fees", 213.04347826086956}});

@@ -1,0 +1,135 @@
+// The program's window: header, action bar, drop hint, progress, status line and five result tabs. It
+// reads on a worker thread and refreshes every view from its statements after each read.
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStringList>
+#include <QTabWidget>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "analysis/contract.h"
+#include "intake/ingest.h"
+#include "shell/settings.h"
+#include "ui/bars.h"
+#include "ui/bridge.h"
+#include "ui/table.h"
+
+class QApplication;
+
+namespace corvane {
+
+// The file dialogs, behind a seam that tests answer without a modal loop. Each returns what the user chose:
+// an empty list or text when the dialog was cancelled.
+struct FileDialogs {
+    std::function<QStringList(QWidget* parent, const QString& caption, const QString& dir,
+                              const QString& filter)>
+        open_files;
+    std::function<QString(QWidget* parent, const QString& caption, const QString& dir)> existing_dir;
+    std::function<QString(QWidget* parent, const QString& caption, const QString& proposed,
+                          const QString& filter)>
+        save_file;
+    // The toolkit's own dialogs.
+    static FileDialogs native();
+};
+
+// How the worker reads: ingest, or a stand-in in tests.
+using ReadFn = std::function<IngestResult(const QStringList& paths, const Progress& progress)>;
+
+// Keeta's agreed commission when the settings hold no usable number.
+inline constexpr double DEFAULT_KEETA_CAP = 22.0;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    MainWindow(QApplication* app, Settings settings);
+    ~MainWindow() override;
+
+    // The built-in contract with the Keeta cap of the settings; made afresh on every call.
+    Contract contract() const;
+
+    void build();
+    void apply_look();
+    void change_lang();
+    void change_theme();
+
+    void add_files();
+    void add_folder();
+    void clear();
+    void export_xlsx();
+    void export_pdf();
+    std::optional<QString> _save(const QString& title, const QString& name, const QString& filter);
+
+    // Adds the paths (each once) and reads the whole list again on the worker. While a read runs, the paths
+    // join the list and the whole list is read again as soon as that read ends.
+    void read(const QStringList& new_paths);
+    bool reading() const { return worker_.joinable(); }
+
+    void refresh_all();
+    void refresh_monthly();
+    std::vector<TableCell> line(const Row& r, bool with_month = false, bool with_branch = false) const;
+
+    // Stops a running read between two files and waits for the worker; the window then holds what it had.
+    void stop_read();
+
+    // State, open to the tests that drive the window.
+    QApplication* app;
+    Settings settings;
+    QStringList paths;
+    std::vector<Statement> statements;
+    std::vector<Skipped> skipped;
+    Bridge* bridge;
+    FileDialogs dialogs = FileDialogs::native();
+    ReadFn read_fn;
+
+    // Widgets, made anew by every build().
+    QComboBox* lang = nullptr;
+    QComboBox* theme = nullptr;
+    std::vector<std::pair<QString, QPushButton*>> btns;
+    QLabel* hint = nullptr;
+    QProgressBar* prog = nullptr;
+    QLabel* status = nullptr;
+    QTabWidget* tabs = nullptr;
+    Bars* bars = nullptr;
+    Table* t_sum = nullptr;
+    Table* t_month = nullptr;
+    Table* t_branch = nullptr;
+    Table* t_docs = nullptr;
+    Table* t_notes = nullptr;
+    QComboBox* f_app = nullptr;
+    QComboBox* f_month = nullptr;
+
+    QPushButton* button(const QString& key) const;
+
+  public slots:
+    void _progress(int a, int b, const QString& name);
+    void _done(std::shared_ptr<corvane::ReadOutcome> outcome);
+
+  protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void start_worker();
+    // The monthly table from rows per app and month, kept by the filters.
+    void fill_monthly(std::vector<Row> rows);
+    void set_busy(bool busy);
+    void not_built();
+    void save_settings();
+
+    std::thread worker_;
+    std::atomic<bool> stop_{false};
+    bool reread_pending_ = false;
+};
+
+}  // namespace corvane

@@ -1,0 +1,347 @@
+#include "ui/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "common/error.h"
+#include "parsers/xlsx_reader.h"
+#include "shell/i18n.h"
+#include "support/locale.h"
+#include "ui/app.h"
+
+using namespace corvane;
+using corvane::test::test_app;
+
+namespace {
+
+const QString SAMPLES = QStringLiteral(CORVANE_FIXTURES "/../../samples");
+
+Statement invoice(QString app, QString month, double commission, std::optional<double> sales) {
+    Statement st;
+    st.app = app;
+    st.kind = "invoice";
+    st.month = month;
+    st.file = "/in/" + month + "/" + app + ".pdf";
+    st.add("Commission", "commission", commission);
+    st.sales_inc = sales;
+    return st;
+}
+
+// A window on settings of its own in a temporary folder, reading without a cache, in English.
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test_app();
+        ASSERT_TRUE(dir.isValid());
+        Settings s(dir.filePath("settings.json"));
+        s.set("language", language());
+        w = std::make_unique<MainWindow>(&test_app(), s);
+        set_cache_dir({});
+        w->apply_look();
+        w->build();
+    }
+    void TearDown() override {
+        w.reset();
+        set_lang("ar");
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+    virtual QString language() const { return "en"; }
+
+    bool wait_idle(int ms = 20000) {
+        return QTest::qWaitFor([&] { return !w->reading(); }, ms);
+    }
+    QString cell(Table* t, int row, int col) const {
+        return t->item(row, col) ? t->item(row, col)->text() : "<none>";
+    }
+    int column(Table* t, const QString& header) const {
+        for (int c = 0; c < t->columnCount(); ++c)
+            if (t->horizontalHeaderItem(c)->text() == header) return c;
+        return -1;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> w;
+};
+
+}  // namespace
+
+TEST_F(WindowTest, ReadingTheSamplesFillsEveryTableTheFiltersAndTheChart) {
+    std::vector<std::tuple<int, int, QString>> progress;
+    QObject::connect(w->bridge, &Bridge::progress,
+                     [&](int a, int b, const QString& n) { progress.emplace_back(a, b, n); });
+    w->read({SAMPLES});
+    EXPECT_FALSE(w->prog->isHidden());
+    for (const auto& [key, b] : w->btns) EXPECT_FALSE(b->isEnabled()) << key.toStdString();
+    ASSERT_TRUE(wait_idle());
+
+    EXPECT_EQ(w->status->text(),
+              "11 documents read. 6 file(s) set aside (duplicate / summary / order data).");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(std::get<0>(progress.front()), 1);
+    EXPECT_EQ(std::get<0>(progress.back()), std::get<1>(progress.back()));  // in file order, to the last
+    for (const auto& [key, b] : w->btns) EXPECT_TRUE(b->isEnabled()) << key.toStdString();
+    EXPECT_TRUE(w->prog->isHidden());
+
+    EXPECT_EQ(w->t_sum->rowCount(), 7);  // one per app
+    EXPECT_EQ(w->t_sum->columnCount(), 13);
+    EXPECT_EQ(w->t_docs->rowCount(), 11);
+    EXPECT_EQ(w->t_month->columnCount(), 14);
+    EXPECT_GT(w->t_month->rowCount(), 7);
+    EXPECT_EQ(w->t_branch->columnCount(), 15);
+    EXPECT_GT(w->t_branch->rowCount(), w->t_month->rowCount());
+    EXPECT_GE(w->t_notes->rowCount(), 6);  // every file set aside, after the alerts
+    EXPECT_EQ(w->f_app->count(), 8);       // all apps, then the seven
+    EXPECT_EQ(w->f_app->itemText(0), "All apps");
+    EXPECT_EQ(w->f_month->itemData(1).toString(), "2025-09");  // newest month first
+    EXPECT_EQ(w->bars->rows().size(), 6u);                     // Jahez has no sales
+
+    // The summary shows the analysis's figures: Nuqta's shares stand on its month with sales.
+    int nuqta = -1;
+    for (int r = 0; r < w->t_sum->rowCount(); ++r)
+        if (cell(w->t_sum, r, 0) == "Nuqta") nuqta = r;
+    ASSERT_GE(nuqta, 0);
+    EXPECT_EQ(cell(w->t_sum, nuqta, column(w->t_sum, tr("ded_pct"))), QString::fromUtf8("\u200E13.9%"));
+    EXPECT_FALSE(w->t_sum->horizontalHeaderItem(column(w->t_sum, tr("ded_pct")))->toolTip().isEmpty());
+}
+
+TEST_F(WindowTest, ClickingTheSalesHeaderSortsByNumber) {
+    w->statements = {invoice("jahez", "2025-03", 100, 10000.0), invoice("keeta", "2025-03", 100, 9000.0),
+                     invoice("ninja", "2025-03", 100, std::nullopt)};
+    w->refresh_all();
+    w->show();
+    QApplication::processEvents();
+    QHeaderView* header = w->t_sum->horizontalHeader();
+    const int sales = column(w->t_sum, tr("sales"));
+    ASSERT_EQ(sales, 1);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(sales) + header->sectionSize(sales) / 2, 5));
+    ASSERT_EQ(header->sortIndicatorSection(), sales);
+    const Qt::SortOrder first = header->sortIndicatorOrder();
+    const QStringList ascending = {"—", "\u200E9,000.00", "\u200E10,000.00"};
+    QStringList got;
+    for (int r = 0; r < 3; ++r) got << cell(w->t_sum, r, sales);
+    if (first == Qt::AscendingOrder) {
+        EXPECT_EQ(got, ascending);
+    } else {
+        std::reverse(got.begin(), got.end());
+        EXPECT_EQ(got, ascending);
+    }
+    // The user's sort survives a refresh.
+    w->refresh_all();
+    EXPECT_EQ(header->sortIndicatorSection(), sales);
+}
+
+TEST_F(WindowTest, AFilterChoiceSurvivesARefreshAndFallsBackWhenItsValueIsGone) {
+    w->statements = {invoice("jahez", "2025-03", 100, 1000.0), invoice("keeta", "2025-04", 50, 900.0)};
+    w->refresh_all();
+    w->f_app->setCurrentIndex(w->f_app->findData("keeta"));
+    EXPECT_EQ(w->t_month->rowCount(), 1);
+    w->refresh_all();
+    EXPECT_EQ(w->f_app->currentData().toString(), "keeta");
+    EXPECT_EQ(w->t_month->rowCount(), 1);
+
+    w->statements = {invoice("jahez", "2025-03", 100, 1000.0)};
+    w->refresh_all();
+    EXPECT_EQ(w->f_app->currentIndex(), 0);
+    EXPECT_EQ(w->t_month->rowCount(), 1);
+    EXPECT_EQ(cell(w->t_month, 0, 0), "Jahez");
+}
+
+TEST_F(WindowTest, ALanguageSwitchDuringAReadKeepsTheReadStateAndFillsTheRebuiltTables) {
+    std::atomic<bool> release{false};
+    w->read_fn = [&](const QStringList&, const Progress& progress) {
+        progress(1, 1, "a.pdf");
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        IngestResult r;
+        r.statements = {invoice("keeta", "2025-03", 100, 1000.0)};
+        return r;
+    };
+    w->show();
+    w->read({"/nowhere"});
+    QTest::qWait(50);
+    w->lang->setCurrentIndex(w->lang->findData("fr"));  // rebuilds every widget
+    EXPECT_EQ(tr("tab_summary"), w->tabs->tabText(0));
+    EXPECT_EQ(lang(), "fr");
+    EXPECT_FALSE(w->prog->isHidden());
+    EXPECT_EQ(w->prog->maximum(), 0);  // busy until the next report
+    for (const auto& [key, b] : w->btns) EXPECT_FALSE(b->isEnabled()) << key.toStdString();
+    EXPECT_TRUE(w->lang->isEnabled());
+    release = true;
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(w->t_sum->rowCount(), 1);
+    EXPECT_EQ(cell(w->t_sum, 0, 0), "Keeta");
+    EXPECT_EQ(w->t_sum->horizontalHeaderItem(1)->text(), tr("sales"));
+    EXPECT_TRUE(w->button("add_files")->isEnabled());
+}
+
+TEST_F(WindowTest, AFailingReadKeepsTheOldTablesAndShowsItsReason) {
+    w->statements = {invoice("jahez", "2025-03", 100, 1000.0)};
+    w->refresh_all();
+    w->read_fn = [](const QStringList&, const Progress&) -> IngestResult {
+        throw Error("archive.zip: encrypted member");
+    };
+    w->read({"/x"});
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(w->status->text(), "archive.zip: encrypted member");
+    EXPECT_EQ(w->t_sum->rowCount(), 1);
+    EXPECT_EQ(w->statements.size(), 1u);
+    EXPECT_EQ(w->paths, QStringList{"/x"});
+    for (const auto& [key, b] : w->btns) EXPECT_TRUE(b->isEnabled()) << key.toStdString();
+}
+
+TEST_F(WindowTest, ADropDuringAReadIsReadWithTheWholeListWhenTheReadEnds) {
+    std::atomic<bool> release{false};
+    std::mutex m;
+    std::vector<QStringList> calls;
+    w->read_fn = [&](const QStringList& paths, const Progress&) {
+        {
+            std::lock_guard lock(m);
+            calls.push_back(paths);
+        }
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return IngestResult{};
+    };
+    w->read({"/a"});
+    w->read({"/b", "/a"});  // what a drop does while the buttons are disabled
+    EXPECT_EQ(w->paths, (QStringList{"/a", "/b"}));
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->reading() && calls.size() == 2; }, 10000));
+    EXPECT_EQ(calls[0], QStringList{"/a"});
+    EXPECT_EQ(calls[1], (QStringList{"/a", "/b"}));
+}
+
+TEST_F(WindowTest, ClosingDuringAReadOfALargeFolderEndsPromptly) {
+    // Hundreds of distinct invoices: copies of a sample with a different trailing comment each.
+    QFile sample(SAMPLES + "/2025-03/chefz-884512.pdf");
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray bytes = sample.readAll();
+    QTemporaryDir big;
+    for (int i = 0; i < 400; ++i) {
+        QFile f(big.filePath(QString("chefz-%1.pdf").arg(i, 4, 10, QChar('0'))));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes + "\n%" + QByteArray::number(i) + "\n");
+    }
+    QTemporaryDir cache;
+    set_cache_dir(cache.path());
+    w->show();
+    w->read({big.path()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->prog->value() >= 3; }, 10000));
+    ASSERT_TRUE(w->reading());
+    QElapsedTimer timer;
+    timer.start();
+    w->close();
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_FALSE(w->reading());
+    w.reset();
+    QApplication::processEvents();  // a queued report for the gone window is dropped
+    // Every cache entry written is whole: no temporary file is left behind.
+    for (const QString& name : QDir(cache.path()).entryList(QDir::Files))
+        EXPECT_TRUE(QRegularExpression("^4-[0-9a-f]{32}\\.bin$").match(name).hasMatch())
+            << name.toStdString();
+    set_cache_dir({});
+}
+
+TEST_F(WindowTest, ExportWritesAWorkbookOrSaysWhyNot) {
+    int asked = 0;
+    QString target = dir.filePath("out.xlsx");
+    w->dialogs.save_file = [&](QWidget*, const QString& caption, const QString& proposed,
+                               const QString& filter) {
+        ++asked;
+        EXPECT_EQ(caption, "Export Excel");
+        EXPECT_EQ(proposed, "app-commissions.xlsx");
+        EXPECT_EQ(filter, "Excel (*.xlsx)");
+        return target;
+    };
+    w->export_xlsx();  // nothing read yet: no dialog
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(w->status->text(), "Read some files first.");
+
+    w->statements = {invoice("keeta", "2025-03", 230, 1150.0)};
+    w->refresh_all();
+    w->export_xlsx();
+    EXPECT_EQ(w->status->text(), "Saved: " + target);
+    XlsxReader book(target);
+    ASSERT_EQ(book.titles().size(), 5);
+    EXPECT_EQ(book.titles()[0], "Summary");
+    const XlsxSheet notes = book.sheet(4);
+    ASSERT_FALSE(notes.rows.empty());
+    EXPECT_EQ(xlsx_text(notes.rows.back()[3]), QString::fromUtf8("عمولة أعلى من العقد (26.45% > 22.0%)"));
+
+    // A folder that does not exist: the reason in the status line, no file, the data kept.
+    target = dir.filePath("missing/out.xlsx");
+    w->export_xlsx();
+    EXPECT_TRUE(w->status->text().startsWith("Could not save: ")) << w->status->text().toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(w->t_sum->rowCount(), 1);
+
+    // A cancelled dialog changes nothing.
+    target.clear();
+    w->status->setText("before");
+    w->export_xlsx();
+    EXPECT_EQ(w->status->text(), "before");
+}
+
+TEST_F(WindowTest, AHandEditedKeetaCapThatIsNoNumberKeepsTheContractsCap) {
+    const std::pair<std::function<void(Settings&)>, double> cases[] = {
+        {[](Settings& s) { s.set("keeta_cap", 20.5); }, 20.5},
+        {[](Settings& s) { s.set("keeta_cap", QString("twenty")); }, 22.0},
+        {[](Settings& s) { s.set("keeta_cap", std::numeric_limits<double>::quiet_NaN()); }, 22.0},
+        {[](Settings& s) { s.set("keeta_cap", std::numeric_limits<double>::infinity()); }, 22.0},
+    };
+    for (const auto& [edit, want] : cases) {
+        edit(w->settings);
+        EXPECT_EQ(w->contract().at("keeta").commission_rate, want);
+    }
+    EXPECT_EQ(DEFAULT_CONTRACT().at("keeta").commission_rate, 22.0);  // the default is never changed
+}
+
+TEST_F(WindowTest, ClearLeavesHeadersAndFirstFilterEntries) {
+    w->statements = {invoice("jahez", "2025-03", 100, 1000.0)};
+    w->paths = {"/a"};
+    w->refresh_all();
+    w->clear();
+    EXPECT_TRUE(w->paths.isEmpty());
+    EXPECT_EQ(w->t_sum->rowCount(), 0);
+    EXPECT_EQ(w->t_sum->columnCount(), 13);
+    EXPECT_EQ(w->t_notes->columnCount(), 3);
+    EXPECT_EQ(w->f_app->count(), 1);
+    EXPECT_EQ(w->f_month->count(), 1);
+    EXPECT_TRUE(w->bars->rows().empty());
+}
+
+TEST_F(WindowTest, NumbersShowTheSameUnderADecimalCommaLocale) {
+    corvane::test::DecimalCommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << comma.reason();
+    w->statements = {invoice("jahez", "2025-03", 1000.0, 10220.76)};
+    w->refresh_all();
+    EXPECT_EQ(cell(w->t_sum, 0, 1), QString::fromUtf8("\u200E10,220.76"));
+    EXPECT_EQ(cell(w->t_sum, 0, column(w->t_sum, tr("comm_rate"))), QString::fromUtf8("\u200E12.9%"));
+}
+
+namespace {
+class ArabicWindowTest : public WindowTest {
+    QString language() const override { return "ar"; }
+};
+}  // namespace
+
+TEST_F(ArabicWindowTest, ArabicIsRightToLeftWithArabicTexts) {
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(w->lang->currentData().toString(), "ar");
+    EXPECT_EQ(w->theme->currentData().toString(), "dark");
+    EXPECT_EQ(w->tabs->tabText(0), QString::fromUtf8("الملخص"));
+    w->theme->setCurrentIndex(1);
+    EXPECT_TRUE(test_app().styleSheet().contains("#f6f7f9"));
+    EXPECT_EQ(w->settings.text("theme"), "light");
+}
