@@ -1,0 +1,67 @@
+// Renders the window after reading a folder, in each look the README shows, to PNG files:
+//   corvane-screenshots <folder> <out-dir>
+// Each picture is the real MainWindow, read through the worker as a user's drop would.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+
+#include "intake/ingest.h"
+#include "shell/i18n.h"
+#include "ui/main_window.h"
+
+using namespace corvane;
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: corvane-screenshots <folder> <out-dir>\n");
+        return 2;
+    }
+    int app_argc = 1;
+    QApplication app(app_argc, argv);
+    const QString folder = QFile::decodeName(argv[1]);
+    const QDir out(QFile::decodeName(argv[2]));
+    QDir().mkpath(out.path());
+    QTemporaryDir home;
+
+    struct Shot {
+        const char* lang;
+        const char* theme;
+        int tab;
+        const char* file;
+    };
+    const Shot shots[] = {
+        {"ar", "dark", 0, "window-ar-dark.png"},
+        {"en", "light", 0, "window-en-light.png"},
+        {"fr", "dark", 1, "window-fr-dark.png"},
+    };
+    for (const Shot& shot : shots) {
+        Settings settings(home.filePath(QStringLiteral("settings.json")));
+        settings.set(QStringLiteral("language"), QString::fromLatin1(shot.lang));
+        settings.set(QStringLiteral("theme"), QString::fromLatin1(shot.theme));
+        set_lang(settings.text(QStringLiteral("language")));
+        MainWindow window(&app, settings);
+        set_cache_dir({});
+        window.apply_look();
+        window.build();
+        window.show();
+        window.read({folder});
+        QElapsedTimer timer;
+        timer.start();
+        while (window.reading() && timer.elapsed() < 60000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(10);
+        }
+        window.tabs->setCurrentIndex(shot.tab);
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        const QString path = out.filePath(QString::fromLatin1(shot.file));
+        if (!window.grab().save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(path));
+    }
+    return 0;
+}
