@@ -12,16 +12,20 @@
 using namespace corvane;
 
 TEST(Cli, ModeChoice) {
-    const std::pair<QStringList, bool> cases[] = {
-        {{"--analyze", "in", "out.xlsx"}, true},
-        {{"--analyze", "in", "out.xlsx", "extra"}, true},
-        {{"--analyze", "in"}, false},
-        {{"--Analyze", "in", "out.xlsx"}, false},
-        {{"-analyze", "in", "out.xlsx"}, false},
-        {{"in", "--analyze", "out.xlsx"}, false},
-        {{}, false},
+    const std::pair<QStringList, Mode> cases[] = {
+        {{"--analyze", "in", "out.xlsx"}, Mode::Analyze},
+        {{"--analyze", "in", "out.xlsx", "extra"}, Mode::Analyze},
+        {{"--analyze", "in"}, Mode::Window},
+        {{"--Analyze", "in", "out.xlsx"}, Mode::Window},
+        {{"-analyze", "in", "out.xlsx"}, Mode::Window},
+        {{"in", "--analyze", "out.xlsx"}, Mode::Window},
+        {{}, Mode::Window},
+        {{"--help"}, Mode::Help},
+        {{"--version"}, Mode::Version},
+        {{"--help", "x"}, Mode::Window},  // only the bare request prints
+        {{"-h"}, Mode::Window},
     };
-    for (const auto& [args, want] : cases) EXPECT_EQ(wants_analyze(args), want) << args.join(' ').toStdString();
+    for (const auto& [args, want] : cases) EXPECT_EQ(choose_mode(args), want) << args.join(' ').toStdString();
 }
 
 TEST(Cli, SummaryLineAndExitCode) {
