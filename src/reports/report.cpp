@@ -1,0 +1,181 @@
+#include "reports/report.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QTextDocument>
+#include <QThread>
+#include <filesystem>
+#include <system_error>
+
+#include "common/error.h"
+#include "common/numbers.h"
+#include "reports/workbook.h"
+#include "shell/build_info.h"
+#include "shell/i18n.h"
+
+namespace corvane {
+
+namespace {
+
+QString product() {
+    return QString::fromUtf8(APP_NAME) + u' ' + QString::fromUtf8(APP_VERSION);
+}
+
+// App keys and month labels come from statements, which the parse cache reads back from disk, and an unknown
+// key shows as itself: escaped, they stay text. Every name and label of ours reads the same escaped.
+QString app_cell(const QString& app) {
+    return app_name(app).toHtmlEscaped();
+}
+QString month_cell(const QString& month) {
+    return month.toHtmlEscaped();
+}
+
+QString cell(const QString& text) {
+    return QStringLiteral("<td>") + text + QStringLiteral("</td>");
+}
+
+QString report_html(const std::vector<Statement>& statements, const Contract& contract) {
+    const bool arabic = lang() == QLatin1String("ar");
+    const std::vector<Row> rows = build_rows(statements);
+
+    QString html = QStringLiteral("<div dir='") + (arabic ? QStringLiteral("rtl") : QStringLiteral("ltr")) +
+                   QStringLiteral("' style='font-family:Segoe UI,Tahoma;'>");
+    html += QStringLiteral("<h2 style='color:#F58A1F'>") + tr(QStringLiteral("report_title")) +
+            QStringLiteral("</h2>");
+    html += QStringLiteral("<p>") + QString::fromUtf8(arabic ? PUBLISHER : PUBLISHER_EN) +
+            QStringLiteral(" — ") + tr(QStringLiteral("generated"), {{QStringLiteral("a"), product()}}) +
+            QStringLiteral("</p>");
+    html += QStringLiteral("<p><i>") + tr(QStringLiteral("vat_note")) + QStringLiteral("</i></p>");
+    html += QStringLiteral("<h3>") + tr(QStringLiteral("tab_summary")) + QStringLiteral("</h3>") +
+            table(totals_by_app(rows));
+    html += QStringLiteral("<h3>") + tr(QStringLiteral("tab_monthly")) + QStringLiteral("</h3>") +
+            table(rows, true);
+
+    QString items;
+    for (const Row& row : rows)
+        for (const QString& alert : flags(row, contract))
+            items += QStringLiteral("<li>") + app_cell(row.app) + u' ' + month_cell(row.month) +
+                     QStringLiteral(": ") + alert + QStringLiteral("</li>");
+    if (!items.isEmpty())
+        html += QStringLiteral("<h3>") + tr(QStringLiteral("flags")) + QStringLiteral("</h3><ul>") + items +
+                QStringLiteral("</ul>");
+    html += QStringLiteral("</div>");
+    return html;
+}
+
+// Lays the report out on the writer's pages. QTextDocument::print says nothing when it cannot paint, and the
+// writer finishes the file only when print's painter ends, so the caller checks the file afterwards.
+void print(const QString& html, QFile& out) {
+    QPdfWriter writer(&out);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(QPageLayout::Landscape);
+    writer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+    writer.setTitle(tr(QStringLiteral("report_title")));
+    writer.setCreator(product());
+    QTextDocument doc;
+    doc.setHtml(html);
+    doc.print(&writer);
+}
+
+// Why the file is not a whole PDF document, if it is not: it starts with the header and ends with the trailer
+// the writer puts last.
+std::optional<QString> unfinished(const QString& file) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return in.errorString();
+    if (in.size() == 0) return QStringLiteral("the PDF writer wrote nothing");
+    const QByteArray head = in.read(5);
+    in.seek(std::max<qint64>(0, in.size() - 64));
+    const QByteArray tail = in.readAll();
+    if (in.error() != QFileDevice::NoError) return in.errorString();
+    if (head != "%PDF-" || !tail.contains("%%EOF"))
+        return QStringLiteral("the PDF writer did not finish the document");
+    return std::nullopt;
+}
+
+Error cannot_write(const QString& path, const QString& reason) {
+    return Error(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + reason);
+}
+
+}  // namespace
+
+QString fmt(std::optional<double> value) {
+    return amount_text(value);
+}
+
+QString pc(std::optional<double> value) {
+    return value ? amount_text(value) + u'%' : amount_text(std::nullopt);
+}
+
+QString table(const std::vector<Row>& rows, bool with_month) {
+    QStringList columns = {QStringLiteral("app")};
+    if (with_month) columns << QStringLiteral("month");
+    columns << QStringLiteral("sales");
+    for (const QString& category : CATEGORIES) columns << category;
+    columns << QStringLiteral("total_ded") << QStringLiteral("ded_pct") << QStringLiteral("net100");
+
+    QString html = QStringLiteral(
+        "<table width='100%' cellspacing='0' cellpadding='4' border='1' "
+        "style='border-collapse:collapse;font-size:8pt'>");
+    html += QStringLiteral("<tr bgcolor='#F58A1F' style='color:white'>");
+    for (const QString& key : columns) html += QStringLiteral("<th>") + tr(key) + QStringLiteral("</th>");
+    html += QStringLiteral("</tr>");
+    for (const Row& row : rows) {
+        html += QStringLiteral("<tr>") + cell(app_cell(row.app));
+        if (with_month) html += cell(month_cell(row.month));
+        html += cell(fmt(row.sales_inc));
+        // With VAT at 15% and unrounded: each cell rounds once, when it is formatted.
+        for (const QString& category : CATEGORIES) html += cell(fmt(row.line(category) * (1 + VAT_RATE)));
+        html += QStringLiteral("<td><b>") + fmt(row.total_inc()) + QStringLiteral("</b></td>");
+        html += cell(pc(row.deduct_pct())) + cell(fmt(row.net_per_100()));
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    return html;
+}
+
+QString to_pdf(const QString& path, const std::vector<Statement>& statements, const Contract& contract) {
+    // The rich-text layout and the PDF writer need the fonts of a GUI application, on its thread.
+    const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread())
+        throw cannot_write(path, QStringLiteral("the report can only be written from the window"));
+    const QString html = report_html(statements, contract);
+
+    // Written beside the target under a name of its own and renamed when whole, so that a failure never
+    // leaves a damaged file that looks like a report.
+    const QString part =
+        path + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate());
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly)) throw cannot_write(path, out.errorString());
+    std::optional<QString> failure;
+    try {
+        print(html, out);
+        if (out.error() != QFileDevice::NoError || !out.flush()) failure = out.errorString();
+        out.close();
+        if (!failure && out.error() != QFileDevice::NoError) failure = out.errorString();
+    } catch (...) {
+        out.close();
+        QFile::remove(part);
+        throw;
+    }
+    if (!failure) failure = unfinished(part);
+    if (!failure) {
+        std::error_code ec;
+        std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(path).toStdString(),
+                                ec);
+        if (ec) failure = QString::fromLocal8Bit(ec.message().c_str());
+    }
+    if (failure) {
+        QFile::remove(part);
+        throw cannot_write(path, *failure);
+    }
+    return path;
+}
+
+}  // namespace corvane
