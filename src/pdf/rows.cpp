@@ -71,6 +71,12 @@ std::vector<TextRow> rows_from_lines(const std::vector<std::vector<TextLine>>& p
     return rows;
 }
 
+std::vector<PageSize> page_sizes(const QString& path) {
+    std::vector<PageSize> sizes;
+    read_glyphs(path, [&](PageGlyphs&& page) { sizes.push_back({page.width, page.height}); });
+    return sizes;
+}
+
 std::vector<std::vector<TextLine>> read_lines(const QString& path) {
     std::vector<std::vector<TextLine>> pages;
     read_glyphs(path, [&](PageGlyphs&& page) {

@@ -43,4 +43,12 @@ std::vector<TextRow> rows_from_lines(const std::vector<std::vector<TextLine>>& p
 // rows_from_lines(read_lines(path)). Throws PdfError.
 std::vector<TextRow> read_rows(const QString& path);
 
+// The size of a page's box in PDF units, its rotation applied.
+struct PageSize {
+    double width = 0, height = 0;
+};
+
+// The size of every page, in document order. Throws PdfError.
+std::vector<PageSize> page_sizes(const QString& path);
+
 }  // namespace corvane
