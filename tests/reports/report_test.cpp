@@ -1,0 +1,296 @@
+// The PDF report, read back with our own PDF reader: page size, texts and direction in each language, the
+// tables' figures, the alerts, and writes that fail without leaving a file behind.
+#include "reports/report.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include "common/error.h"
+#include "pdf/rows.h"
+#include "reports/workbook.h"
+#include "shell/build_info.h"
+#include "shell/i18n.h"
+#include "support/print.h"
+
+using namespace corvane;
+
+namespace {
+
+// The report needs a GUI application, as in the window. Never destroyed: at exit Qt's own globals may already
+// be gone, and tearing the application down after them crashes the test binary on its way out.
+void gui() {
+    static int argc = 1;
+    static char name[] = "report_test";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
+}
+
+Statement invoice(const QString& app, double commission, double vat, std::optional<double> sales) {
+    Statement st;
+    st.app = app;
+    st.kind = "invoice";
+    st.month = "2025-03";
+    st.file = "/in/2025-03/" + app + ".pdf";
+    st.branch = "Olaya";  // a branch never shows in the report
+    st.add("Commission", "commission", commission);
+    st.vat = vat;
+    st.sales_inc = sales;
+    return st;
+}
+
+// Jahez: commission 100.00 shows as 115.00; payment fees of 10.0049 show as 11.51 (11.50 if rounded before
+// the VAT); the recorded VAT makes the total 126.50, not the cells' 126.51. Keeta charges 34.5% against a
+// contract of 22% (VAT of 40.00 recorded); The Chefz has no sales. Two alerts in 2025-03, of two apps: one
+// row can't raise both, since one needs sales and the other their absence.
+std::vector<Statement> march() {
+    Statement jahez = invoice("jahez", 100.0, 16.5, 1000.0);
+    jahez.add("Card fees", "payment_fees", 10.0049);
+    return {jahez, invoice("keeta", 300.0, 40.0, 1150.0), invoice("chefz", 50.0, 7.5, std::nullopt)};
+}
+
+const QString JAHEZ_FIGURES = "2025-03 1,000.00 115.00 0.00 11.51 0.00 0.00 126.50 12.65% 87.35";
+
+// Qt writes Arabic as presentation forms in logical order and its blanks as tabs: NFKC and single blanks make
+// a row comparable with the catalogue. Cells are joined by a blank, as narrow columns may share one.
+QString plain(const QString& text) {
+    return text.normalized(QString::NormalizationForm_KC).simplified();
+}
+
+QString words(const TextRow& row) {
+    QStringList texts;
+    for (const auto& cell : row.cells) texts << cell.second;
+    return plain(texts.join(u' '));
+}
+
+std::vector<QString> all_words(const std::vector<TextRow>& rows) {
+    std::vector<QString> out;
+    for (const TextRow& row : rows) out.push_back(words(row));
+    return out;
+}
+
+// The rows after the first row that reads `heading`, up to the row that reads `until` (or the end).
+std::vector<QString> section(const std::vector<QString>& rows, const QString& heading,
+                             const QString& until = {}) {
+    auto from = std::find(rows.begin(), rows.end(), plain(heading));
+    if (from == rows.end()) return {};
+    auto to = until.isEmpty() ? rows.end() : std::find(from + 1, rows.end(), plain(until));
+    return {from + 1, to};
+}
+
+std::vector<QString> starting_with(const std::vector<QString>& rows, const QStringList& prefixes) {
+    std::vector<QString> out;
+    for (const QString& row : rows)
+        if (std::any_of(prefixes.begin(), prefixes.end(),
+                        [&](const QString& p) { return row.startsWith(p + ' '); }))
+            out.push_back(row);
+    return out;
+}
+
+// The characters of the rows but blanks, sorted: a table's header wraps its texts over several rows, and
+// within words too ("(compensation/" "penalties)").
+QString sorted_letters(const std::vector<QString>& rows) {
+    QString out;
+    for (const QString& row : rows) out += QString(row).remove(u' ');
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QString header_letters(bool with_month) {
+    QStringList keys = {"app", "month", "sales",     "commission", "delivery_offer", "payment_fees",
+                        "ads", "other", "total_ded", "ded_pct",    "net100"};
+    if (!with_month) keys.removeOne("month");
+    std::vector<QString> texts;
+    for (const QString& key : keys) texts.push_back(plain(tr(key)));
+    return sorted_letters(texts);
+}
+
+class Report : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        gui();
+        ASSERT_TRUE(dir_.isValid());
+    }
+    void TearDown() override { set_lang("ar"); }
+
+    // Writes the report in the language and reads it back, without the page numbers Qt prints at the bottom.
+    // CORVANE_REPORT_DIR keeps the reports there, for a look at them.
+    std::vector<TextRow> write(const QString& language, const std::vector<Statement>& statements,
+                               const QString& name) {
+        set_lang(language);
+        const QString kept = qEnvironmentVariable("CORVANE_REPORT_DIR");
+        path_ = QDir(kept.isEmpty() ? dir_.path() : kept).filePath(name + "-" + language + ".pdf");
+        EXPECT_EQ(to_pdf(path_, statements, DEFAULT_CONTRACT()), path_);
+        std::vector<TextRow> rows = read_rows(path_);
+        std::erase_if(rows, [](const TextRow& r) { return r.cells.size() == 1 && r.cells[0].second == "1"; });
+        return rows;
+    }
+
+    // Expects `to_pdf` to refuse the path with its reason, and nothing new below the test's folder.
+    void expect_refused(const QString& path) {
+        const QStringList before = entries();
+        try {
+            to_pdf(path, march(), DEFAULT_CONTRACT());
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            const QString prefix = "cannot write " + path + ": ";
+            EXPECT_TRUE(e.message().startsWith(prefix) && e.message().size() > prefix.size())
+                << e.message().toStdString();
+        }
+        EXPECT_EQ(entries(), before);
+    }
+
+    QStringList entries() const {
+        QStringList out;
+        QDirIterator it(dir_.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) out << it.next();
+        out.sort();
+        return out;
+    }
+
+    QTemporaryDir dir_;
+    QString path_;
+};
+
+}  // namespace
+
+TEST_F(Report, ReadsRightToLeftInArabicAndLeftToRightOtherwise) {
+    struct Case {
+        const char* language;
+        const char* publisher;
+        const char* other_publisher;
+        bool right_to_left;
+    };
+    for (const Case& c :
+         {Case{"ar", PUBLISHER, PUBLISHER_EN, true}, Case{"en", PUBLISHER_EN, PUBLISHER, false},
+          Case{"fr", PUBLISHER_EN, PUBLISHER, false}}) {
+        SCOPED_TRACE(c.language);
+        const std::vector<TextRow> rows = write(c.language, march(), "march");
+        ASSERT_GE(rows.size(), 3u);
+
+        const auto pages = page_sizes(path_);
+        ASSERT_FALSE(pages.empty());
+        for (const PageSize& page : pages) {
+            EXPECT_NEAR(page.width, 842, 1);
+            EXPECT_NEAR(page.height, 595, 1);
+        }
+
+        EXPECT_EQ(words(rows[0]), plain(tr("report_title")));
+        // The publisher's name opens its cell in either direction; the product and version follow it.
+        const QString publisher = QString::fromUtf8(c.publisher);
+        EXPECT_TRUE(std::any_of(rows[1].cells.begin(), rows[1].cells.end(), [&](const auto& cell) {
+            return plain(cell.second).startsWith(publisher);
+        })) << words(rows[1]).toStdString();
+        EXPECT_TRUE(words(rows[1]).contains("Corvane 1.0.0"));
+        EXPECT_FALSE(words(rows[1]).contains(QString::fromUtf8(c.other_publisher)));
+
+        // Title and headings stand against the right margin in Arabic, against the left one otherwise.
+        const auto heading = std::find_if(
+            rows.begin(), rows.end(), [](const TextRow& r) { return words(r) == plain(tr("tab_monthly")); });
+        ASSERT_NE(heading, rows.end());
+        for (const TextRow* row : {&rows[0], &*heading}) {
+            if (c.right_to_left)
+                EXPECT_GT(row->cells.front().first, pages[0].width / 2) << words(*row).toStdString();
+            else
+                EXPECT_LT(row->cells.front().first, pages[0].width / 4) << words(*row).toStdString();
+        }
+
+        // Qt's rich text keeps a table's columns left to right in every direction; the texts read in order.
+        const auto monthly = section(all_words(rows), tr("tab_monthly"), tr("flags"));
+        EXPECT_EQ(starting_with(monthly, {app_name("jahez")}),
+                  std::vector<QString>{app_name("jahez") + ' ' + JAHEZ_FIGURES});
+    }
+}
+
+TEST_F(Report, ShowsTotalsMonthsAndAlerts) {
+    {
+        QFile old(QDir(dir_.path()).filePath("march-en.pdf"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older report");
+    }
+    const auto rows = all_words(write("en", march(), "march"));
+    EXPECT_EQ(rows[2], plain(tr("vat_note")));
+
+    const QStringList apps = {"Jahez", "Keeta", "The Chefz"};
+    EXPECT_EQ(starting_with(section(rows, "Summary", "Monthly"), apps),
+              (std::vector<QString>{
+                  "Keeta 1,150.00 345.00 0.00 0.00 0.00 0.00 340.00 29.57% 70.43",
+                  "Jahez 1,000.00 115.00 0.00 11.51 0.00 0.00 126.50 12.65% 87.35",
+                  "The Chefz — 57.50 0.00 0.00 0.00 0.00 57.50 — —",
+              }));
+    EXPECT_EQ(starting_with(section(rows, "Monthly", "Alerts"), apps),
+              (std::vector<QString>{
+                  "The Chefz 2025-03 — 57.50 0.00 0.00 0.00 0.00 57.50 — —",
+                  "Jahez " + JAHEZ_FIGURES,
+                  "Keeta 2025-03 1,150.00 345.00 0.00 0.00 0.00 0.00 340.00 29.57% 70.43",
+              }));
+
+    // One item per alert, in row order, each opening with the app and the month; the alert texts are Arabic.
+    const auto alerts = section(rows, "Alerts");
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_TRUE(alerts[0].startsWith("The Chefz 2025-03: ")) << alerts[0].toStdString();
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("لا توجد مبيعات في المستندات"))) << alerts[0].toStdString();
+    EXPECT_TRUE(alerts[1].startsWith("Keeta 2025-03: ")) << alerts[1].toStdString();
+    EXPECT_TRUE(alerts[1].contains("34.5")) << alerts[1].toStdString();
+
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files),
+              QStringList{"march-en.pdf"});  // replaced, no part left
+}
+
+TEST_F(Report, WithoutAlertsEndsAfterTheMonthlyTable) {
+    const auto rows = all_words(write("en", {march()[0]}, "jahez"));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back(), "Jahez " + JAHEZ_FIGURES);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "Alerts"), 0);
+}
+
+TEST_F(Report, AnEmptyListGivesTheHeadAndTwoHeaderRows) {
+    const auto rows = all_words(write("en", {}, "empty"));
+    ASSERT_GE(rows.size(), 5u);
+    EXPECT_EQ(rows[0], "Delivery apps commission report");
+    EXPECT_EQ(rows[1], QString::fromUtf8(PUBLISHER_EN) + " — Generated by Corvane 1.0.0");
+    EXPECT_EQ(rows[2], plain(tr("vat_note")));
+    EXPECT_EQ(rows[3], "Summary");
+    EXPECT_EQ(sorted_letters(section(rows, "Summary", "Monthly")), header_letters(false));
+    EXPECT_EQ(sorted_letters(section(rows, "Monthly")), header_letters(true));
+}
+
+TEST_F(Report, AWriteThatFailsThrowsAndLeavesNoFile) {
+    const QDir dir(dir_.path());
+    ASSERT_TRUE(dir.mkdir("folder"));
+    {
+        QFile file(dir.filePath("file"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        QString path;
+        const char* why;
+    };
+    const Case cases[] = {
+        {dir.filePath("missing/report.pdf"), "the folder does not exist"},
+        {dir.filePath("file/report.pdf"), "the folder is a file"},
+        {dir.filePath("folder"), "the target is a folder: the finished report cannot take its place"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        expect_refused(c.path);
+    }
+}
+
+TEST_F(Report, AReadOnlyFolderThrowsAndLeavesNoFile) {
+    const QString locked = QDir(dir_.path()).filePath("locked");
+    ASSERT_TRUE(QDir().mkdir(locked));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    const bool writable = QFileInfo(locked).isWritable();
+    if (!writable) expect_refused(locked + "/report.pdf");
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (writable) GTEST_SKIP() << "this user writes into read-only folders";
+}
