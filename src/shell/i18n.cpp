@@ -106,8 +106,6 @@ constexpr Entry ENTRIES[] = {
     {"export_done", "تم الحفظ: {p}", "Saved: {p}", "Enregistré : {p}"},
     {"nothing", "اقرأ بعض الملفات أولًا.", "Read some files first.", "Lisez d'abord quelques fichiers."},
     {"export_failed", "تعذّر الحفظ: {e}", "Could not save: {e}", "Enregistrement impossible : {e}"},
-    {"not_built", "هذه الميزة غير متاحة في هذا الإصدار بعد.", "This is not available in this version yet.",
-     "Cette fonction n'est pas encore disponible dans cette version."},
     {"tip_months_with_sales", "النسب محسوبة على الأشهر التي فيها مبيعات فقط.",
      "Percentages cover the months with sales only.",
      "Les pourcentages ne portent que sur les mois avec des ventes."},

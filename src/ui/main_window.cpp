@@ -24,9 +24,11 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "model/branches.h"
+#include "reports/report.h"
 #include "reports/workbook.h"
 #include "shell/build_info.h"
 #include "shell/i18n.h"
+#include "ui/dialogs.h"
 #include "ui/format.h"
 #include "ui/resource.h"
 #include "ui/theme.h"
@@ -146,12 +148,15 @@ MainWindow::~MainWindow() {
     stop_read();
 }
 
+double MainWindow::keeta_cap() const {
+    const double cap = settings.number(QStringLiteral("keeta_cap"), DEFAULT_KEETA_CAP);
+    // A hand-edited cap that is no finite number must not switch the alert off.
+    return std::isfinite(cap) ? cap : DEFAULT_KEETA_CAP;
+}
+
 Contract MainWindow::contract() const {
     Contract copy = DEFAULT_CONTRACT();
-    double cap = settings.number(QStringLiteral("keeta_cap"), DEFAULT_KEETA_CAP);
-    // A hand-edited cap that is no finite number must not switch the alert off.
-    if (!std::isfinite(cap)) cap = DEFAULT_KEETA_CAP;
-    copy[QStringLiteral("keeta")].commission_rate = cap;
+    copy[QStringLiteral("keeta")].commission_rate = keeta_cap();
     return copy;
 }
 
@@ -201,7 +206,7 @@ void MainWindow::build() {
     header->addWidget(theme);
 
     auto* about_btn = new QPushButton(text("about"));
-    connect(about_btn, &QPushButton::clicked, this, [this] { not_built(); });
+    connect(about_btn, &QPushButton::clicked, this, [this] { guarded(status, [&] { about(); }); });
     header->addWidget(about_btn);
     root->addLayout(header);
 
@@ -212,7 +217,7 @@ void MainWindow::build() {
         {"add_files", &MainWindow::add_files},
         {"add_folder", &MainWindow::add_folder},
         {"clear", &MainWindow::clear},
-        {"settings", &MainWindow::not_built},
+        {"settings", &MainWindow::open_settings},
         {"export_xlsx", &MainWindow::export_xlsx},
         {"export_pdf", &MainWindow::export_pdf},
     };
@@ -384,11 +389,35 @@ void MainWindow::export_xlsx() {
 }
 
 void MainWindow::export_pdf() {
-    not_built();
+    const auto path =
+        _save(text("export_pdf"), QStringLiteral("app-commissions.pdf"), QStringLiteral("PDF (*.pdf)"));
+    if (!path) return;
+    try {
+        to_pdf(*path, statements, contract());
+    } catch (const std::exception& e) {
+        // The report too is written beside its target and renamed when whole.
+        status->setText(text("export_failed", {{QStringLiteral("e"), QString::fromUtf8(e.what())}}));
+        return;
+    }
+    status->setText(text("export_done", {{QStringLiteral("p"), *path}}));
 }
 
-void MainWindow::not_built() {
-    status->setText(text("not_built"));
+void MainWindow::open_settings() {
+    if (reading())
+        return;  // its button is disabled during a read; the rules must not change under the worker
+    SettingsDialog dialog(this, keeta_cap(), settings.text(QStringLiteral("branch_rules")));
+    if (run_dialog(dialog) != QDialog::Accepted) return;
+    settings.set(QStringLiteral("keeta_cap"), dialog.cap->value());
+    settings.set(QStringLiteral("branch_rules"), dialog.rules->toPlainText());
+    save_settings();
+    set_custom_rules(settings.text(QStringLiteral("branch_rules")));
+    status->setText(text("reread"));
+    if (!paths.isEmpty()) read({});
+}
+
+void MainWindow::about() {
+    AboutDialog dialog(this);
+    run_dialog(dialog);
 }
 
 void MainWindow::read(const QStringList& new_paths) {

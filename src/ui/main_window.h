@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
@@ -68,6 +69,10 @@ class MainWindow : public QMainWindow {
     void export_xlsx();
     void export_pdf();
     std::optional<QString> _save(const QString& title, const QString& name, const QString& filter);
+    void open_settings();
+    void about();
+    // The Keeta cap of the settings, or the built-in one when the stored value is no finite number.
+    double keeta_cap() const;
 
     // Adds the paths (each once) and reads the whole list again on the worker. While a read runs, the paths
     // join the list and the whole list is read again as soon as that read ends.
@@ -89,6 +94,8 @@ class MainWindow : public QMainWindow {
     std::vector<Skipped> skipped;
     Bridge* bridge;
     FileDialogs dialogs = FileDialogs::native();
+    // Runs a modal dialog and returns its result; tests answer through the dialog object instead.
+    std::function<int(QDialog&)> run_dialog = [](QDialog& d) { return d.exec(); };
     ReadFn read_fn;
 
     // Widgets, made anew by every build().
@@ -124,7 +131,6 @@ class MainWindow : public QMainWindow {
     // The monthly table from rows per app and month, kept by the filters.
     void fill_monthly(std::vector<Row> rows);
     void set_busy(bool busy);
-    void not_built();
     void save_settings();
 
     std::thread worker_;

@@ -87,7 +87,6 @@ TEST_F(I18n, CatalogueHoldsEveryKeyOnceWithThreeTexts) {
                               "export_done",
                               "nothing",
                               "export_failed",
-                              "not_built",
                               "tip_months_with_sales",
                               "contract_keeta",
                               "branch_map",

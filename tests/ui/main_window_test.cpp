@@ -16,10 +16,13 @@
 #include <thread>
 
 #include "common/error.h"
+#include "model/branches.h"
 #include "parsers/xlsx_reader.h"
+#include "shell/build_info.h"
 #include "shell/i18n.h"
 #include "support/locale.h"
 #include "ui/app.h"
+#include "ui/dialogs.h"
 
 using namespace corvane;
 using corvane::test::test_app;
@@ -344,4 +347,84 @@ TEST_F(ArabicWindowTest, ArabicIsRightToLeftWithArabicTexts) {
     w->theme->setCurrentIndex(1);
     EXPECT_TRUE(test_app().styleSheet().contains("#f6f7f9"));
     EXPECT_EQ(w->settings.text("theme"), "light");
+}
+
+TEST_F(WindowTest, SettingsCancelChangesNothingAndSaveStoresClampsAndReadsAgain) {
+    w->settings.set("keeta_cap", 75.0);
+    w->status->setText("before");
+    w->run_dialog = [](QDialog& d) {
+        auto& s = dynamic_cast<SettingsDialog&>(d);
+        EXPECT_EQ(s.cap->text(), "60.00 %");  // a stored 75 shows clamped to the box
+        s.rules->setPlainText("x = y");
+        s.cancel->click();
+        return d.result();
+    };
+    w->open_settings();
+    EXPECT_EQ(w->settings.number("keeta_cap", 0), 75.0);
+    EXPECT_EQ(w->settings.text("branch_rules"), "");
+    EXPECT_EQ(w->status->text(), "before");
+
+    // Save with no paths: the reread text and no read; the clamped cap is stored and counts at once.
+    int reads = 0;
+    w->read_fn = [&](const QStringList&, const Progress&) {
+        ++reads;
+        return IngestResult{};
+    };
+    w->run_dialog = [](QDialog& d) {
+        dynamic_cast<SettingsDialog&>(d).save->click();
+        return d.result();
+    };
+    w->open_settings();
+    EXPECT_EQ(w->settings.number("keeta_cap", 0), 60.0);
+    EXPECT_EQ(w->contract().at("keeta").commission_rate, 60.0);
+    EXPECT_EQ(w->status->text(), "Read again to apply the changes.");
+    EXPECT_FALSE(w->reading());
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(Settings(dir.filePath("settings.json")).number("keeta_cap", 0), 60.0);  // saved to the file
+}
+
+TEST_F(WindowTest, ANewBranchRuleChangesTheBranchOfACachedDocumentAtTheReread) {
+    QTemporaryDir cache;
+    set_cache_dir(cache.path());
+    w->read({SAMPLES + "/2025-03"});
+    ASSERT_TRUE(wait_idle());
+    ASSERT_FALSE(QDir(cache.path()).entryList(QDir::Files).isEmpty());  // the first read filled the cache
+    const auto branches = [&] {
+        QStringList out;
+        for (int r = 0; r < w->t_branch->rowCount(); ++r) out << cell(w->t_branch, r, 2);
+        return out;
+    };
+    EXPECT_FALSE(branches().contains("Munsiyah Branch"));
+
+    w->run_dialog = [](QDialog& d) {
+        auto& s = dynamic_cast<SettingsDialog&>(d);
+        s.rules->setPlainText("munsiyah = Munsiyah Branch");
+        s.save->click();
+        return d.result();
+    };
+    w->open_settings();
+    EXPECT_TRUE(w->reading());
+    ASSERT_TRUE(wait_idle());
+    EXPECT_TRUE(branches().contains("Munsiyah Branch")) << branches().join(", ").toStdString();
+    set_custom_rules("");
+    set_cache_dir({});
+}
+
+TEST_F(WindowTest, AboutShowsThePublisherOfTheLanguageAndThreeLinks) {
+    QStringList publishers;
+    w->run_dialog = [&](QDialog& d) {
+        auto& a = dynamic_cast<AboutDialog&>(d);
+        EXPECT_EQ(a.labels.size(), 5u);
+        publishers << a.labels[0]->text();
+        EXPECT_EQ(a.labels[4]->text().count("<a href="), 3);
+        EXPECT_TRUE(a.labels[4]->openExternalLinks());
+        d.accept();
+        return d.result();
+    };
+    w->about();
+    set_lang("ar");
+    w->about();
+    ASSERT_EQ(publishers.size(), 2);
+    EXPECT_TRUE(publishers[0].contains(PUBLISHER_EN));
+    EXPECT_TRUE(publishers[1].contains(QString::fromUtf8(PUBLISHER)));
 }
