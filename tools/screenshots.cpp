@@ -1,4 +1,6 @@
-// Renders the window after reading a folder, in each look the README shows, to PNG files:
+// Renders the window after reading a folder, in each look the README shows, to PNG files, with the settings
+// dialog and the PDF report of the same read (report-ar.pdf; scripts/screenshots turns its first page into
+// PNG):
 //   corvane-screenshots <folder> <out-dir>
 // Each picture is the real MainWindow, read through the worker as a user's drop would.
 #include <QApplication>
@@ -9,7 +11,9 @@
 #include <cstdio>
 
 #include "intake/ingest.h"
+#include "reports/report.h"
 #include "shell/i18n.h"
+#include "ui/dialogs.h"
 #include "ui/main_window.h"
 
 using namespace corvane;
@@ -62,6 +66,24 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("%s\n", qPrintable(path));
+
+        if (QLatin1String(shot.lang) == QLatin1String("ar")) {
+            const QString report = out.filePath(QStringLiteral("report-ar.pdf"));
+            to_pdf(report, window.statements, window.contract());
+            std::printf("%s\n", qPrintable(report));
+        }
+        if (QLatin1String(shot.lang) == QLatin1String("en")) {
+            SettingsDialog dialog(&window, 22.0,
+                                  QStringLiteral("munsiyah|king fahd = Riyadh\nhafar = Hafar Al-Batin"));
+            dialog.show();
+            for (int i = 0; i < 20; ++i) QApplication::processEvents();
+            const QString dialog_path = out.filePath(QStringLiteral("settings-en-light.png"));
+            if (!dialog.grab().save(dialog_path)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(dialog_path));
+                return 1;
+            }
+            std::printf("%s\n", qPrintable(dialog_path));
+        }
     }
     return 0;
 }
