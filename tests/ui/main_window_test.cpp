@@ -289,10 +289,28 @@ TEST_F(WindowTest, ExportWritesAWorkbookOrSaysWhyNot) {
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_EQ(w->t_sum->rowCount(), 1);
 
+    // The report goes the same way: written whole, or the reason and no file.
+    w->dialogs.save_file = [&](QWidget*, const QString& caption, const QString& proposed, const QString& filter) {
+        EXPECT_EQ(caption, "PDF report");
+        EXPECT_EQ(proposed, "app-commissions.pdf");
+        EXPECT_EQ(filter, "PDF (*.pdf)");
+        return target;
+    };
+    target = dir.filePath("report.pdf");
+    w->export_pdf();
+    EXPECT_EQ(w->status->text(), "Saved: " + target);
+    QFile report(target);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(report.read(5) == "%PDF-");
+    target = dir.filePath("missing/report.pdf");
+    w->export_pdf();
+    EXPECT_TRUE(w->status->text().startsWith("Could not save: ")) << w->status->text().toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+
     // A cancelled dialog changes nothing.
     target.clear();
     w->status->setText("before");
-    w->export_xlsx();
+    w->export_pdf();
     EXPECT_EQ(w->status->text(), "before");
 }
 
