@@ -91,8 +91,11 @@ QString data_dir() {
 }
 
 QString data_dir_in(const QString& base) {
+    // An installed program (its files in ../share/corvane beside bin/) keeps its data in the user's profile:
+    // run as root it could otherwise create /usr/bin/data, which no package owns.
+    const bool installed = QFileInfo(QDir(base).filePath(QStringLiteral("../share/corvane"))).isDir();
     const QString own = QDir(base).filePath(QStringLiteral("data"));
-    if (writable_dir(own)) return own;
+    if (!installed && writable_dir(own)) return own;
     const QString appdata = qEnvironmentVariable("APPDATA");
     const QString root = appdata.isEmpty() ? QDir::homePath() : QDir::fromNativeSeparators(appdata);
     const QString fallback = QDir(root).filePath(QString::fromLatin1(FALLBACK_NAME));

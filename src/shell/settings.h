@@ -13,8 +13,8 @@ QString base_dir();
 // The data folder of this run: data_dir_in(base_dir()). Decided afresh on every call.
 QString data_dir();
 
-// "data" in base when it can be created and written, else "Corvane" in $APPDATA (when set and not empty) or
-// in the home folder. When even the fallback cannot be created its path is still returned: the program then
+// "data" in base when it can be created and written and the program is not installed (no
+// ../share/corvane beside base), else "Corvane" in $APPDATA (when set and not empty) or in the home folder. When even the fallback cannot be created its path is still returned: the program then
 // runs on defaults, and saving the settings or the cache fails quietly.
 QString data_dir_in(const QString& base);
 

@@ -205,6 +205,17 @@ TEST(DataDir, UnwritableBaseFallsBackToProfile) {
     }
 }
 
+TEST(DataDir, AnInstalledProgramKeepsItsDataInTheProfileEvenWhenItsFolderIsWritable) {
+    EnvGuard guard({"APPDATA", "HOME"});
+    QTemporaryDir tmp;
+    QDir().mkpath(tmp.filePath("usr/bin"));
+    QDir().mkpath(tmp.filePath("usr/share/corvane/assets"));
+    qunsetenv("APPDATA");
+    qputenv("HOME", tmp.filePath("home").toUtf8());
+    EXPECT_EQ(data_dir_in(tmp.filePath("usr/bin")), tmp.filePath("home/Corvane"));
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("usr/bin/data")));
+}
+
 TEST(DataDir, BaseIsTheExecutablesFolderWhereverWeRunFrom) {
     const QString before = QDir::currentPath();
     QTemporaryDir tmp;
