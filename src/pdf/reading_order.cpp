@@ -186,7 +186,12 @@ std::vector<int> group_hierarchically(std::vector<Node>& nodes, double w, double
     for (int i = 0; i < leaves; ++i) plane.add(i, nodes[i].box);
     std::vector<char> done(leaves, 0);
     while (!queue.empty()) {
-        const auto [skip_between, d, a, b] = queue.top();
+        // Named variables, not a structured binding: the lambda below captures a and b, which C++20
+        // compilers before clang 16 refuse for bindings.
+        bool skip_between = false;
+        double d = 0;
+        int a = 0, b = 0;
+        std::tie(skip_between, d, a, b) = queue.top();
         queue.pop();
         if (done[a] || done[b]) continue;
         if (!skip_between) {
