@@ -2,6 +2,7 @@
 // the only place that knows the PDF library.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -18,5 +19,8 @@ struct PageGlyphs {
 
 // Calls `page_done` for every page in document order. Throws PdfError when the document cannot be read.
 void read_glyphs(const QString& path, const std::function<void(PageGlyphs&&)>& page_done);
+
+// The same for a document held in memory (`bytes` are a whole file's).
+void read_glyphs_from_bytes(const QByteArray& bytes, const std::function<void(PageGlyphs&&)>& page_done);
 
 }  // namespace corvane

@@ -527,34 +527,26 @@ bool looks_like_pdf(const QString& path) {
     return f.read(1024).contains("%PDF-");
 }
 
-}  // namespace
-
-void read_glyphs(const QString& path, const std::function<void(PageGlyphs&&)>& page_done) {
-    const QFileInfo info(path);
-    if (!info.exists()) throw PdfError(QStringLiteral("the file does not exist"));
-    if (!info.isFile()) throw PdfError(QStringLiteral("not a file"));
-    if (info.size() == 0) throw PdfError(QStringLiteral("the file is empty"));
-
-    ensure_poppler();
-    MessageScope scope;
-    auto doc = std::make_unique<PDFDoc>(std::make_unique<GooString>(QFile::encodeName(path).toStdString()));
-    if (!doc->isOk()) {
-        switch (doc->getErrorCode()) {
+// Reads every page of an opened document; `looks_like_pdf` tells a damaged PDF from something else.
+void read_document(PDFDoc& doc, const MessageScope& scope, const std::function<bool()>& looks_like_pdf,
+                   const std::function<void(PageGlyphs&&)>& page_done) {
+    if (!doc.isOk()) {
+        switch (doc.getErrorCode()) {
             case errEncrypted:
                 throw PdfError(QStringLiteral("the document is protected by a password"));
             case errOpenFile:
                 throw PdfError(QStringLiteral("the file cannot be opened"));
             default:
-                if (!looks_like_pdf(path)) throw PdfError(QStringLiteral("not a PDF document"));
+                if (!looks_like_pdf()) throw PdfError(QStringLiteral("not a PDF document"));
                 throw PdfError(QStringLiteral("the document is damaged") + detail(scope.messages));
         }
     }
-    const int pages = doc->getNumPages();
+    const int pages = doc.getNumPages();
     if (pages <= 0) throw PdfError(QStringLiteral("the document has no pages"));
 
-    FontCache fonts(doc->getXRef());
+    FontCache fonts(doc.getXRef());
     for (int n = 1; n <= pages; ++n) {
-        Page* page = doc->getPage(n);
+        Page* page = doc.getPage(n);
         if (!page) throw PdfError(QStringLiteral("page %1 cannot be read").arg(n) + detail(scope.messages));
         const PDFRectangle* box = page->getMediaBox();
         const double x0 = file_value(box->x1), y0 = file_value(box->y1);
@@ -575,6 +567,33 @@ void read_glyphs(const QString& path, const std::function<void(PageGlyphs&&)>& p
         page_done(
             PageGlyphs{n, std::abs(corner0x - corner1x), std::abs(corner0y - corner1y), std::move(glyphs)});
     }
+}
+
+}  // namespace
+
+void read_glyphs(const QString& path, const std::function<void(PageGlyphs&&)>& page_done) {
+    const QFileInfo info(path);
+    if (!info.exists()) throw PdfError(QStringLiteral("the file does not exist"));
+    if (!info.isFile()) throw PdfError(QStringLiteral("not a file"));
+    if (info.size() == 0) throw PdfError(QStringLiteral("the file is empty"));
+
+    ensure_poppler();
+    MessageScope scope;
+    PDFDoc doc(std::make_unique<GooString>(QFile::encodeName(path).toStdString()));
+    const auto pdf_like = [&] { return looks_like_pdf(path); };
+    read_document(doc, scope, pdf_like, page_done);
+}
+
+void read_glyphs_from_bytes(const QByteArray& bytes, const std::function<void(PageGlyphs&&)>& page_done) {
+    if (bytes.isEmpty()) throw PdfError(QStringLiteral("the file is empty"));
+
+    ensure_poppler();
+    MessageScope scope;
+    // The stream borrows the bytes, and the document owns the stream; both end before `bytes` can.
+    auto* stream = new MemStream(bytes.constData(), 0, bytes.size(), Object(objNull));
+    PDFDoc doc(stream);
+    const auto pdf_like = [&] { return bytes.left(1024).contains("%PDF-"); };
+    read_document(doc, scope, pdf_like, page_done);
 }
 
 }  // namespace corvane

@@ -77,16 +77,34 @@ std::vector<PageSize> page_sizes(const QString& path) {
     return sizes;
 }
 
+namespace {
+
+std::function<void(PageGlyphs&&)> collect_lines(std::vector<std::vector<TextLine>>& pages) {
+    return [&pages](PageGlyphs&& page) {
+        pages.push_back(reading_order(group_lines(page.glyphs), page.width, page.height));
+    };
+}
+
+}  // namespace
+
 std::vector<std::vector<TextLine>> read_lines(const QString& path) {
     std::vector<std::vector<TextLine>> pages;
-    read_glyphs(path, [&](PageGlyphs&& page) {
-        pages.push_back(reading_order(group_lines(page.glyphs), page.width, page.height));
-    });
+    read_glyphs(path, collect_lines(pages));
+    return pages;
+}
+
+std::vector<std::vector<TextLine>> read_lines_from_bytes(const QByteArray& bytes) {
+    std::vector<std::vector<TextLine>> pages;
+    read_glyphs_from_bytes(bytes, collect_lines(pages));
     return pages;
 }
 
 std::vector<TextRow> read_rows(const QString& path) {
     return rows_from_lines(read_lines(path));
+}
+
+std::vector<TextRow> read_rows_from_bytes(const QByteArray& bytes) {
+    return rows_from_lines(read_lines_from_bytes(bytes));
 }
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 // of cells ordered left to right. Every parser reads its document through these rows.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <utility>
 #include <vector>
@@ -42,6 +43,10 @@ std::vector<TextRow> rows_from_lines(const std::vector<std::vector<TextLine>>& p
 
 // rows_from_lines(read_lines(path)). Throws PdfError.
 std::vector<TextRow> read_rows(const QString& path);
+
+// The same for a document held in memory: `bytes` are the whole file. Throws PdfError.
+std::vector<std::vector<TextLine>> read_lines_from_bytes(const QByteArray& bytes);
+std::vector<TextRow> read_rows_from_bytes(const QByteArray& bytes);
 
 // The size of a page's box in PDF units, its rotation applied.
 struct PageSize {

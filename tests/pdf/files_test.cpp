@@ -85,6 +85,34 @@ TEST(ReadRows, UnreadableDocumentsFailWithAReason) {
             << c.path.toStdString() << ": " << failure(c.path).toStdString();
 }
 
+// The fuzz targets read documents from memory; that road must give what the file gives, rows or reason.
+TEST(ReadRows, BytesInMemoryReadAsTheirFile) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QByteArray good = bytes_of(DIR + "chromium_invoice.pdf");
+    write(tmp.filePath("letter.pdf"), "Dear customer,\nthis is not a PDF.\n");
+    write(tmp.filePath("truncated.pdf"), good.left(good.size() / 2));
+    write(tmp.filePath("empty.pdf"), {});
+    QStringList files = {tmp.filePath("letter.pdf"), tmp.filePath("truncated.pdf"),
+                         tmp.filePath("empty.pdf")};
+    for (const QString& name : QDir(DIR).entryList({"*.pdf"}, QDir::Files)) files << DIR + name;
+    ASSERT_GE(files.size(), 10);
+    for (const QString& file : files) {
+        const QByteArray bytes = bytes_of(file);
+        QString from_memory;
+        std::vector<TextRow> rows;
+        try {
+            rows = read_rows_from_bytes(bytes);
+        } catch (const PdfError& e) {
+            from_memory = e.message();
+        }
+        EXPECT_EQ(from_memory, failure(file)) << file.toStdString();
+        if (from_memory.isEmpty()) {
+            EXPECT_EQ(rows, read_rows(file)) << file.toStdString();
+        }
+    }
+}
+
 TEST(ReadRows, ADocumentWithoutTextGivesNoRows) {
     const auto pages = read_lines(DIR + "image_only.pdf");
     ASSERT_EQ(pages.size(), 1u);
