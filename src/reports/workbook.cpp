@@ -23,11 +23,51 @@ namespace corvane {
 
 namespace {
 
-Cell real_or_empty(const std::optional<double>& v) { return v ? Cell(*v) : Cell(); }
+Cell real_or_empty(const std::optional<double>& v) {
+    return v ? Cell(*v) : Cell();
+}
 
-QString date_text(const std::optional<QDate>& d) { return d ? d->toString(Qt::ISODate) : QString(); }
+QString date_text(const std::optional<QDate>& d) {
+    return d ? d->toString(Qt::ISODate) : QString();
+}
 
-std::string utf8(const QString& s) { return s.toStdString(); }
+std::string utf8(const QString& s) {
+    return s.toStdString();
+}
+
+// Excel holds at most this many characters in a cell, counted in UTF-16 units; the writer refuses a longer
+// text (it counts code points, never more than units, so a text cut here always passes).
+constexpr qsizetype CELL_TEXT_MAX = 32767;
+
+// A text as a cell can hold it. XML 1.0 forbids the C0 controls but tab, line feed and carriage return,
+// U+FFFE, U+FFFF and lone surrogates: written raw they make a file that spreadsheet programs refuse or
+// "repair", and a NUL would end the text early. They become U+FFFD; a text too long for a cell is cut
+// with a visible "…" and never between the halves of a surrogate pair.
+QString cell_text(QString s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        const bool control = u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r';
+        if (control || QChar::isSurrogate(u) || u == 0xFFFE || u == 0xFFFF)
+            s[i] = QChar::ReplacementCharacter;
+    }
+    if (s.size() > CELL_TEXT_MAX) {
+        qsizetype keep = CELL_TEXT_MAX - 1;
+        if (s[keep - 1].isHighSurrogate()) --keep;
+        s.truncate(keep);
+        s += u'…';
+    }
+    return s;
+}
+
+QString cell_name(lxw_row_t row, lxw_col_t col) {
+    char name[LXW_MAX_CELL_NAME_LENGTH];
+    lxw_rowcol_to_cell(name, row, col);
+    return QString::fromLatin1(name);
+}
 
 // libxlsxwriter prints every number of the file (values, widths, margins) with the C library, which follows
 // the locale the window's toolkit turns on: a German desktop would write "12345,5", which spreadsheet
@@ -49,11 +89,15 @@ class CLocaleOnThisThread {
     locale_t previous_;
 };
 
+// Every call that can fail is checked: a cell the writer refuses would otherwise leave a quiet gap in a
+// workbook that looks whole. A failure throws Error with the place and the writer's reason.
 class Writer {
-public:
+  public:
     explicit Writer(const std::string& path) : wb_(workbook_new(path.c_str())) {
         if (!wb_) throw Error(QStringLiteral("cannot create the workbook"));
         header_ = workbook_add_format(wb_);
+        number_ = workbook_add_format(wb_);
+        if (!header_ || !number_) throw Error(QStringLiteral("cannot add a cell format"));
         format_set_bold(header_);
         format_set_font_color(header_, 0xFFFFFF);
         format_set_pattern(header_, LXW_PATTERN_SOLID);
@@ -61,7 +105,6 @@ public:
         format_set_align(header_, LXW_ALIGN_CENTER);
         format_set_align(header_, LXW_ALIGN_VERTICAL_CENTER);
         format_set_text_wrap(header_);
-        number_ = workbook_add_format(wb_);
         format_set_num_format(number_, "#,##0.00");
     }
     ~Writer() {
@@ -74,9 +117,12 @@ public:
         const std::string name = utf8(title.left(30));
         lxw_worksheet* ws = workbook_add_worksheet(wb_, name.c_str());
         if (!ws) throw Error(QStringLiteral("cannot add the sheet ") + title);
+        titles_[ws] = title;
         if (lang() == QLatin1String("ar")) worksheet_right_to_left(ws);
         for (size_t c = 0; c < headers.size(); ++c) {
-            worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), utf8(headers[c]).c_str(), header_);
+            const auto col = static_cast<lxw_col_t>(c);
+            check(ws, 0, col,
+                  worksheet_write_string(ws, 0, col, utf8(cell_text(headers[c])).c_str(), header_));
         }
         next_row_ = 1;
         for (const auto& row : rows) write_row(ws, row, true);
@@ -87,8 +133,10 @@ public:
             } else {
                 width = std::clamp<double>(static_cast<double>(headers[c].toUcs4().size()) + 4, 12, 40);
             }
-            worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), width, nullptr);
+            const auto col = static_cast<lxw_col_t>(c);
+            check(ws, 0, col, worksheet_set_column(ws, col, col, width, nullptr));
         }
+        // Returns nothing: it only records the pane, which cannot fail for the first row.
         worksheet_freeze_panes(ws, 1, 0);
         return ws;
     }
@@ -98,16 +146,17 @@ public:
         for (size_t c = 0; c < cells.size(); ++c) {
             const auto col = static_cast<lxw_col_t>(c);
             if (const auto* text = std::get_if<QString>(&cells[c])) {
-                if (!text->isEmpty()) worksheet_write_string(ws, r, col, utf8(*text).c_str(), nullptr);
+                if (!text->isEmpty()) write_text(ws, r, col, *text);
             } else if (const auto* real = std::get_if<double>(&cells[c])) {
                 // A spreadsheet has no infinite number: the writer would store "INF" and damage the file.
                 if (std::isfinite(*real)) {
-                    worksheet_write_number(ws, r, col, *real, formatted ? number_ : nullptr);
+                    check(ws, r, col,
+                          worksheet_write_number(ws, r, col, *real, formatted ? number_ : nullptr));
                 } else {
-                    worksheet_write_string(ws, r, col, utf8(num_text(*real)).c_str(), nullptr);
+                    write_text(ws, r, col, num_text(*real));
                 }
             } else if (const auto* integer = std::get_if<long long>(&cells[c])) {
-                worksheet_write_number(ws, r, col, static_cast<double>(*integer), nullptr);
+                check(ws, r, col, worksheet_write_number(ws, r, col, static_cast<double>(*integer), nullptr));
             }
         }
     }
@@ -122,12 +171,23 @@ public:
         return std::nullopt;
     }
 
-private:
+  private:
+    void write_text(lxw_worksheet* ws, lxw_row_t r, lxw_col_t col, const QString& text) {
+        check(ws, r, col, worksheet_write_string(ws, r, col, utf8(cell_text(text)).c_str(), nullptr));
+    }
+
+    void check(lxw_worksheet* ws, lxw_row_t r, lxw_col_t col, lxw_error err) {
+        if (err == LXW_NO_ERROR) return;
+        throw Error(QStringLiteral("sheet %1, cell %2: %3")
+                        .arg(titles_[ws], cell_name(r, col), QString::fromUtf8(lxw_strerror(err))));
+    }
+
     CLocaleOnThisThread c_locale_;  // first: it outlives the close in the destructor
     lxw_workbook* wb_;
     lxw_format* header_ = nullptr;
     lxw_format* number_ = nullptr;
     lxw_row_t next_row_ = 1;
+    std::map<const lxw_worksheet*, QString> titles_;
 };
 
 std::vector<QString> row_headers() {
@@ -191,8 +251,8 @@ std::vector<Cell> row_values(const Row& row) {
     return out;
 }
 
-QString to_excel(const QString& path, const std::vector<Statement>& statements, const std::vector<Skipped>& skipped,
-                 const Contract& contract) {
+QString to_excel(const QString& path, const std::vector<Statement>& statements,
+                 const std::vector<Skipped>& skipped, const Contract& contract) {
     const auto monthly = build_rows(statements);
     const auto branches = build_rows(statements, true);
 
@@ -225,13 +285,17 @@ QString to_excel(const QString& path, const std::vector<Statement>& statements, 
 
         std::vector<std::vector<Cell>> notes;
         for (const Skipped& s : skipped) notes.push_back(note_values(s));
-        lxw_worksheet* ws =
-            w.sheet(tr("tab_notes"), {tr("file"), tr("status"), QStringLiteral("detail")}, notes, {{1, 60}, {2, 40}, {3, 60}});
+        lxw_worksheet* ws = w.sheet(tr("tab_notes"), {tr("file"), tr("status"), QStringLiteral("detail")},
+                                    notes, {{1, 60}, {2, 40}, {3, 60}});
         w.skip_row();
         for (const Row& row : monthly)
             for (const QString& alert : flags(row, contract))
                 w.write_row(ws, {app_name(row.app), row.month, row.branch, alert}, false);
         failure = w.close();
+    } catch (const Error& e) {
+        std::error_code ignored;
+        std::filesystem::remove(part, ignored);
+        throw Error(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + e.message());
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(part, ignored);

@@ -39,7 +39,9 @@ double shown_width(const QJsonObject& sheet, const QString& column) {
     return std::floor(sheet["widths"].toObject()[column].toDouble());
 }
 
-bool empty(const QJsonValue& v) { return v.isNull() || v.isUndefined(); }
+bool empty(const QJsonValue& v) {
+    return v.isNull() || v.isUndefined();
+}
 
 QJsonObject cell(const QJsonObject& sheet, const QString& ref) {
     for (const auto& c : sheet["cells"].toArray())
@@ -115,7 +117,7 @@ TEST(Workbook, ArabicWorkbookAsASpreadsheetReaderSeesIt) {
     EXPECT_EQ(cell(monthly, "A2")["value"].toString(), "جاهز");
     EXPECT_EQ(cell(monthly, "D2")["value"].toDouble(), 12345.5);
     EXPECT_EQ(cell(monthly, "D2")["format"].toString(), "#,##0.00");
-    EXPECT_TRUE(empty(cell(monthly, "E2")["value"]));  // orders absent: empty cell
+    EXPECT_TRUE(empty(cell(monthly, "E2")["value"]));         // orders absent: empty cell
     EXPECT_EQ(cell(monthly, "G2")["value"].toDouble(), 0.0);  // a real zero is still formatted
     EXPECT_EQ(cell(monthly, "G2")["format"].toString(), "#,##0.00");
     EXPECT_EQ(cell(monthly, "P2")["type"].toString(), "int");
@@ -210,4 +212,55 @@ TEST(Workbook, TheUserLocaleChangesNoNumber) {
     ASSERT_EQ(sheets.size(), 5);
     EXPECT_EQ(cell(sheets[1].toObject(), "D2")["value"].toDouble(), 12345.5);
     EXPECT_EQ(sheets, inspect(in_c_locale));
+}
+
+// A cell holds at most 32,767 UTF-16 units and only characters XML allows: the writer drops a longer text
+// and writes a forbidden character raw, which spreadsheet programs refuse. Long texts are cut with "…",
+// forbidden characters become U+FFFD.
+TEST(Workbook, LongTextsAreCutAndForbiddenCharactersReplaced) {
+    LangGuard lang("en");
+    QTemporaryDir dir;
+    const QString bad = QStringLiteral("\uFFFD");
+    Statement st = statements().front();
+    st.file = "/in/a.zip::docs/" + QString(40000, u'x') + ".pdf";
+    st.invoice_no = QString("A") + QChar(0) + "B" + QChar(0x1F) + "C";
+    st.branch = QString("b") + QChar(0xD800) + "c";  // a lone surrogate
+    // A cut that would fall between the halves of a pair keeps the pair out whole.
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const std::vector<Skipped> skipped = {
+        {"/in/bad" + QString(QChar(0xFFFF)) + QChar(0xFFFE) + ".pdf", QString(32765, u'r') + emoji + "tail",
+         ""},
+    };
+    const QString path = dir.filePath("odd.xlsx");
+    to_excel(path, {st}, skipped, DEFAULT_CONTRACT());
+    const QJsonArray sheets = inspect(path);
+    ASSERT_EQ(sheets.size(), 5);
+
+    const QJsonObject docs = sheets[3].toObject();
+    EXPECT_EQ(cell(docs, "K2")["value"].toString(), QString(32766, u'x') + "…");
+    EXPECT_EQ(cell(docs, "C2")["value"].toString(), "A" + bad + "B" + bad + "C");
+    EXPECT_EQ(cell(sheets[2].toObject(), "C2")["value"].toString(), "b" + bad + "c");
+    const QJsonObject notes = sheets[4].toObject();
+    EXPECT_EQ(cell(notes, "A2")["value"].toString(), "bad" + bad + bad + ".pdf");
+    EXPECT_EQ(cell(notes, "C2")["value"].toString(), QString(32765, u'r') + "…");
+}
+
+// More notes than a sheet has rows: the export fails and names the cell instead of dropping what is past
+// the last row.
+TEST(Workbook, ACellPastTheLastRowFailsTheExport) {
+    LangGuard lang("en");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("full.xlsx");
+    // Empty records write no cell, so the sheet's 1,048,576 rows run out cheaply: header, records and the
+    // empty row fill it, and the alert of the fees without sales falls on the row past the last.
+    const std::vector<Skipped> skipped(1'048'574, Skipped{});
+    Statement st = statements()[2];
+    try {
+        to_excel(path, {st}, skipped, DEFAULT_CONTRACT());
+        FAIL() << "no failure";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().startsWith("cannot write " + path + ": ")) << e.what();
+        EXPECT_TRUE(e.message().contains("A1048577")) << e.what();
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
