@@ -12,40 +12,71 @@ namespace corvane {
 
 namespace {
 
-bool empty_or_zero(const std::optional<double>& v) { return !v || *v == 0.0; }
-bool empty_or_zero(const std::optional<long long>& v) { return !v || *v == 0; }
+bool empty_or_zero(const std::optional<double>& v) {
+    return !v || *v == 0.0;
+}
+bool empty_or_zero(const std::optional<long long>& v) {
+    return !v || *v == 0;
+}
+
+// Two order counts added; absent when no integer holds the sum. A damaged or hostile document can print
+// any count, and a wrapped sum would show a negative number of orders.
+std::optional<long long> add_counts(long long a, long long b) {
+    long long sum;
+    if (__builtin_add_overflow(a, b, &sum)) return std::nullopt;
+    return sum;
+}
 
 QString row_key(const QString& app, const QString& month, const QString& branch) {
     return app + QChar(0) + month + QChar(0) + branch;
 }
 
+// A row being summed, and whether its order count was lost to a sum no integer holds: the count then stays
+// absent, and a later document does not start it afresh.
+struct RowSum {
+    Row row;
+    bool orders_lost = false;
+};
+
 class RowMap {
-public:
+  public:
     Row* find(const QString& app, const QString& month, const QString& branch) {
         auto it = index_.constFind(row_key(app, month, branch));
-        return it == index_.constEnd() ? nullptr : &rows_[*it];
+        return it == index_.constEnd() ? nullptr : &rows_[*it].row;
     }
-    Row& get(const QString& app, const QString& month, const QString& branch) {
-        if (Row* row = find(app, month, branch)) return *row;
+    RowSum& get(const QString& app, const QString& month, const QString& branch) {
+        auto it = index_.constFind(row_key(app, month, branch));
+        if (it != index_.constEnd()) return rows_[*it];
         index_.insert(row_key(app, month, branch), rows_.size());
-        return rows_.emplace_back(app, month, branch);
+        return rows_.emplace_back(RowSum{Row(app, month, branch)});
     }
-    std::vector<Row> take() { return std::move(rows_); }
+    std::vector<Row> take() {
+        std::vector<Row> out;
+        out.reserve(rows_.size());
+        for (RowSum& sum : rows_) out.push_back(std::move(sum.row));
+        return out;
+    }
 
-private:
-    std::vector<Row> rows_;
+  private:
+    std::vector<RowSum> rows_;
     QHash<QString, size_t> index_;
 };
 
-void add_into(Row& row, const Statement& target, const QString& file) {
+void add_into(RowSum& sum, const Statement& target, const QString& file) {
+    Row& row = sum.row;
     for (const auto& [category, amount] : target.lines) {
         double& slot = row.line_ref(category);
         slot = round_to(slot + amount, 4);
     }
     const double vat = target.vat ? *target.vat : round_to(target.total_ex() * VAT_RATE, 2);
     row.vat = round_to(row.vat + vat, 4);
-    if (target.sales_inc) row.sales_inc = round_to((empty_or_zero(row.sales_inc) ? 0.0 : *row.sales_inc) + *target.sales_inc, 2);
-    if (target.orders) row.orders = (empty_or_zero(row.orders) ? 0 : *row.orders) + *target.orders;
+    if (target.sales_inc)
+        row.sales_inc =
+            round_to((empty_or_zero(row.sales_inc) ? 0.0 : *row.sales_inc) + *target.sales_inc, 2);
+    if (target.orders && !sum.orders_lost) {
+        row.orders = add_counts(empty_or_zero(row.orders) ? 0 : *row.orders, *target.orders);
+        sum.orders_lost = !row.orders;
+    }
     row.docs += 1;
     row.sources.push_back(file);
 }
@@ -75,7 +106,9 @@ double Row::total_ex() const {
     return round_to(sum, 2);
 }
 
-double Row::total_inc() const { return round_to(total_ex() + vat, 2); }
+double Row::total_inc() const {
+    return round_to(total_ex() + vat, 2);
+}
 
 std::optional<double> Row::sales_ex() const {
     if (empty_or_zero(sales_inc)) return std::nullopt;
@@ -87,7 +120,9 @@ std::optional<double> Row::pct(double amount_inc) const {
     return round_to(amount_inc * 100 / *sales_inc, 2);
 }
 
-std::optional<double> Row::deduct_pct() const { return pct(ratio_total_inc()); }
+std::optional<double> Row::deduct_pct() const {
+    return pct(ratio_total_inc());
+}
 
 std::optional<double> Row::commission_pct() const {
     return pct(ratio_line(QStringLiteral("commission")) * (1 + VAT_RATE));
@@ -121,14 +156,18 @@ std::optional<double> Row::net_per_100() const {
 QString month_of(const Statement& st) {
     if (!st.month.isEmpty()) return st.month;
     for (const auto& d : {st.period_to, st.issued, st.period_from})
-        if (d) return QStringLiteral("%1-%2").arg(d->year(), 4, 10, QChar(u'0')).arg(d->month(), 2, 10, QChar(u'0'));
+        if (d)
+            return QStringLiteral("%1-%2")
+                .arg(d->year(), 4, 10, QChar(u'0'))
+                .arg(d->month(), 2, 10, QChar(u'0'));
     return NO_MONTH;
 }
 
 std::vector<const Statement*> select(const std::vector<Statement>& statements) {
     QSet<QString> payout_months;
     for (const Statement& st : statements)
-        if (st.app == QLatin1String("nuqta") && st.kind == QLatin1String("payout")) payout_months.insert(month_of(st));
+        if (st.app == QLatin1String("nuqta") && st.kind == QLatin1String("payout"))
+            payout_months.insert(month_of(st));
     std::vector<const Statement*> out;
     for (const Statement& st : statements) {
         if (st.app == QLatin1String("nuqta") && st.kind == QLatin1String("invoice") &&
@@ -150,7 +189,8 @@ std::vector<Row> build_rows(const std::vector<Statement>& statements, bool by_br
 
     // The orders workbooks' sales, per app and month and per branch; a later workbook replaces an earlier.
     std::vector<SalesRecord> records;
-    auto record = [&](const QString& app, const QString& month, const QString& branch, const Statement& from) {
+    auto record = [&](const QString& app, const QString& month, const QString& branch,
+                      const Statement& from) {
         for (auto& r : records) {
             if (r.app == app && r.month == month && r.branch == branch) {
                 r.sales = from.sales_inc;
@@ -172,7 +212,8 @@ std::vector<Row> build_rows(const std::vector<Statement>& statements, bool by_br
         if (st->kind == QLatin1String("orders")) continue;
         const QString m = month_of(*st);
         if (by_branch && !st->children.empty()) {
-            for (const Statement& child : st->children) add_into(rows.get(st->app, m, child.branch), child, st->file);
+            for (const Statement& child : st->children)
+                add_into(rows.get(st->app, m, child.branch), child, st->file);
         } else {
             add_into(rows.get(st->app, m, by_branch ? st->branch : QString()), *st, st->file);
         }
@@ -185,7 +226,7 @@ std::vector<Row> build_rows(const std::vector<Statement>& statements, bool by_br
             if (empty_or_zero(row->sales_inc)) row->sales_inc = r.sales;
             if (empty_or_zero(row->orders)) row->orders = r.orders;
         } else if (by_branch && !r.branch.isEmpty()) {
-            Row& row = rows.get(r.app, r.month, r.branch);
+            Row& row = rows.get(r.app, r.month, r.branch).row;
             row.sales_inc = r.sales;
             row.orders = r.orders;
         }
@@ -202,10 +243,12 @@ std::vector<Row> build_rows(const std::vector<Statement>& statements, bool by_br
 
 std::vector<Row> totals_by_app(const std::vector<Row>& rows) {
     std::vector<Row> totals;
+    std::vector<bool> orders_lost;  // per total: see RowSum
     for (const Row& row : rows) {
         auto it = std::find_if(totals.begin(), totals.end(), [&](const Row& t) { return t.app == row.app; });
         Row* total_ptr = it != totals.end() ? &*it : nullptr;
         if (!total_ptr) {
+            orders_lost.push_back(false);
             total_ptr = &totals.emplace_back(row.app, ALL_MONTHS, QString());
             total_ptr->ratio_basis.emplace();
             for (const QString& c : CATEGORIES) total_ptr->ratio_basis->lines.emplace_back(c, 0.0);
@@ -226,7 +269,12 @@ std::vector<Row> totals_by_app(const std::vector<Row>& rows) {
         total.docs += row.docs;
         if (row.sales_inc) {
             total.sales_inc = (empty_or_zero(total.sales_inc) ? 0.0 : *total.sales_inc) + *row.sales_inc;
-            total.orders = (empty_or_zero(total.orders) ? 0 : *total.orders) + row.orders.value_or(0);
+            const auto at = static_cast<size_t>(total_ptr - totals.data());
+            if (!orders_lost[at]) {
+                total.orders =
+                    add_counts(empty_or_zero(total.orders) ? 0 : *total.orders, row.orders.value_or(0));
+                orders_lost[at] = !total.orders;
+            }
         } else {
             total.sources.push_back(NO_SALES_SOURCE);
         }

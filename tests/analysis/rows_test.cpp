@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "analysis/contract.h"
 #include "support/print.h"
 
@@ -105,7 +107,7 @@ TEST(Rows, OrdersWorkbookMergesPerAppAndPerBranch) {
     const std::vector<Statement> all = {invoice, workbook, lonely, with_sales};
 
     const auto monthly = build_rows(all);
-    ASSERT_EQ(monthly.size(), 1u);  // the April workbook alone makes no row
+    ASSERT_EQ(monthly.size(), 1u);           // the April workbook alone makes no row
     EXPECT_EQ(monthly[0].sales_inc, 500.0);  // the invoice's own sales win over the workbook's
     EXPECT_EQ(monthly[0].orders, 120);
     EXPECT_EQ(monthly[0].docs, 2);
@@ -153,7 +155,8 @@ TEST(Rows, ChildrenCountOncePerChildInTheBranchView) {
 }
 
 TEST(Rows, TotalsPerAppHighestFirst) {
-    Row a1("keeta", "2025-01", ""), a2("keeta", "2025-02", ""), b("chefz", "2025-01", ""), c("ninja", "2025-01", "");
+    Row a1("keeta", "2025-01", ""), a2("keeta", "2025-02", ""), b("chefz", "2025-01", ""),
+        c("ninja", "2025-01", "");
     a1.orders = 40;
     a1.line_ref("commission") = 10.0;
     a2.sales_inc = 900.0;
@@ -210,4 +213,45 @@ TEST(Rows, TotalPercentagesStandOnTheMonthsWithSales) {
     EXPECT_EQ(nuqta.total_inc(), 69.0);
     EXPECT_EQ(nuqta.deduct_pct(), 5.0);  // 11.50 of 230.00, the zero month left out
     EXPECT_NEAR(nuqta.category_share("commission").value(), 5.0, 1e-9);
+}
+
+// Counts add with a check: a sum no integer holds leaves the count absent, and a later document does not
+// start it afresh.
+TEST(Rows, OrderCountsThatOverflowStayAbsent) {
+    constexpr long long MAX = std::numeric_limits<long long>::max(),
+                        MIN = std::numeric_limits<long long>::min();
+    struct Case {
+        const char* why;
+        std::vector<std::optional<long long>> counts;
+        std::optional<long long> want;
+    };
+    const Case cases[] = {
+        {"small counts add", {3, 4}, 7},
+        {"the largest sum still fits", {MAX - 1, 1}, MAX},
+        {"one past the largest", {MAX, 1}, std::nullopt},
+        {"two huge counts", {MAX / 2 + 1, MAX / 2 + 1}, std::nullopt},
+        {"below the smallest", {MIN, -1}, std::nullopt},
+        {"a lost count is not started afresh", {MAX, MAX, 5}, std::nullopt},
+        {"an absent count adds nothing", {MAX, std::nullopt}, MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<Statement> docs;
+        std::vector<Row> months;
+        for (size_t i = 0; i < c.counts.size(); ++i) {
+            Statement st = doc("hungerstation", "2025-03", {{"commission", 1.0}}, 100.0);
+            st.orders = c.counts[i];
+            docs.push_back(st);
+            Row month("hungerstation", QStringLiteral("2025-%1").arg(i + 1, 2, 10, QChar(u'0')), "");
+            month.sales_inc = 100.0;
+            month.orders = c.counts[i];
+            months.push_back(month);
+        }
+        const auto rows = build_rows(docs);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].orders, c.want) << "per month";
+        const auto totals = totals_by_app(months);
+        ASSERT_EQ(totals.size(), 1u);
+        EXPECT_EQ(totals[0].orders, c.want) << "per app";
+    }
 }
