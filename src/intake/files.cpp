@@ -1,10 +1,12 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 #include "common/error.h"
@@ -17,6 +19,9 @@ namespace corvane {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The digest is fed in blocks of this size, so a file of any size costs one block of memory.
+constexpr size_t HASH_BLOCK = 1 << 20;
 
 QString from_native(const fs::path& p) { return QFile::decodeName(QByteArray::fromStdString(p.native())); }
 
@@ -69,20 +74,31 @@ QStringList iter_files(const QStringList& paths) {
 }
 
 QString file_hash(const QString& path) {
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
+    const auto fail = [&](int code) {
+        return Error(QString::fromLocal8Bit(std::strerror(code)) + ": " + path);
     };
-    std::unique_ptr<std::FILE, Closer> f(std::fopen(QFile::encodeName(path).constData(), "rb"));
-    if (!f) throw Error(QString::fromLocal8Bit(std::strerror(errno)) + ": " + path);
-    std::vector<char> block(1 << 20);
+    // Opened without waiting, and only a regular file is read: opening a named pipe waits for a writer, and
+    // a device such as /dev/zero never ends. O_NONBLOCK changes nothing for a regular file.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw fail(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) throw fail(errno);
+    if (!S_ISREG(info.st_mode)) throw Error(QStringLiteral("not a regular file"));
+
+    std::vector<char> block(HASH_BLOCK);
     Sha256 sha;
     for (;;) {
-        size_t n = std::fread(block.data(), 1, block.size(), f.get());
-        if (n > 0) sha.update(block.data(), n);
-        if (n < block.size()) {
-            if (std::ferror(f.get())) throw Error(QString::fromLocal8Bit(std::strerror(errno)) + ": " + path);
-            break;
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw fail(errno);
         }
+        if (n == 0) break;
+        sha.update(block.data(), static_cast<size_t>(n));
     }
     return sha.hex();
 }

@@ -36,7 +36,9 @@ IngestResult ingest_with(const QStringList& paths, const Progress& progress, con
 // sub-folders depth first, also in code-point order.
 QStringList iter_files(const QStringList& paths);
 
-// SHA-256 of the file's bytes, read in 1 MiB blocks. Throws Error with the system's description.
+// SHA-256 of the file's bytes, read in 1 MiB blocks. Throws Error with the system's description, or with
+// "not a regular file" for a named pipe, a device or a socket, which are never read: a pipe waits for a
+// writer and a device may never end. The readers that open a file after it was hashed rely on this.
 QString file_hash(const QString& path);
 
 // Keeps the first statement of each (app, kind, invoice number); returns the kept ones and the records

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCryptographicHash>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <thread>
 
 #include "common/error.h"
 #include "support/files.h"
@@ -38,6 +46,20 @@ std::vector<std::string> reasons(const IngestResult& r) {
     std::vector<std::string> out;
     for (const auto& s : r.skipped) out.push_back(s.reason.toStdString());
     return out;
+}
+
+// Gives what `read` returns. A read still running after `limit` ends the test program at once: a thread
+// stuck in a blocking call can be neither stopped nor joined.
+IngestResult finishes_within(std::chrono::seconds limit, std::function<IngestResult()> read) {
+    std::packaged_task<IngestResult()> task(std::move(read));
+    std::future<IngestResult> result = task.get_future();
+    std::thread(std::move(task)).detach();
+    if (result.wait_for(limit) != std::future_status::ready) {
+        std::fprintf(stderr, "the read did not finish within %lld s\n",
+                     static_cast<long long>(limit.count()));
+        std::_Exit(1);
+    }
+    return result.get();
 }
 
 }  // namespace
@@ -110,6 +132,26 @@ TEST_F(IngestTest, RoutesEveryFileByItsEndingAndSetsCopiesAside) {
     // A file that cannot be opened is unreadable, with the system's description.
     EXPECT_EQ(r.skipped.back().file, at("zips/dead.pdf"));
     EXPECT_TRUE(r.skipped.back().reason.startsWith("unreadable: No such file or directory"));
+}
+
+TEST_F(IngestTest, SpecialFilesAreSetAsideWithoutBlockingTheRead) {
+    // A named pipe blocks whoever opens or reads it; /dev/zero never ends. Each only looks like a document.
+    write_file(at("good.pdf"), "app=jahez inv=1");
+    ASSERT_EQ(mkfifo(at("pipe.pdf").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_EQ(mkfifo(at("orders-mrsool.xlsx").toLocal8Bit().constData(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", at("zero.pdf").toStdString());
+    std::filesystem::create_symlink("/dev/zero", at("zero.zip").toStdString());
+
+    const IngestResult r = finishes_within(std::chrono::seconds(20), [&] { return read({dir.path()}); });
+
+    ASSERT_EQ(r.statements.size(), 1u);
+    EXPECT_EQ(r.statements[0].file, at("good.pdf"));
+    ASSERT_EQ(r.skipped.size(), 4u) << testing::PrintToString(reasons(r));
+    const char* special[] = {"orders-mrsool.xlsx", "pipe.pdf", "zero.pdf", "zero.zip"};
+    for (size_t i = 0; i < std::size(special); ++i) {
+        EXPECT_EQ(r.skipped[i].file, at(special[i]));
+        EXPECT_EQ(r.skipped[i].reason, "unreadable: not a regular file");
+    }
 }
 
 TEST_F(IngestTest, SiblingFoldersGoInCodePointOrderWhateverTheirCreation) {
