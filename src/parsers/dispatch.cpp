@@ -4,13 +4,13 @@
 
 #include "common/error.h"
 #include "common/text.h"
-#include "parsers/hungerstation.h"
 #include "parsers/chefz.h"
+#include "parsers/hungerstation.h"
 #include "parsers/jahez.h"
-#include "parsers/ninja.h"
-#include "parsers/nuqta.h"
 #include "parsers/keeta.h"
 #include "parsers/mrsool.h"
+#include "parsers/ninja.h"
+#include "parsers/nuqta.h"
 #include "parsers/toolkit.h"
 #include "pdf/rows.h"
 
@@ -33,7 +33,9 @@ Parser parser_for(const QString& app, const QString& text) {
     throw Error(QStringLiteral("no reader for the app ") + app);  // every mark of DETECT has its reader
 }
 
-PdfResult set_aside(const QString& display, const QString& reason) { return {{}, Skipped{display, reason, {}}}; }
+PdfResult set_aside(const QString& display, const QString& reason) {
+    return {{}, Skipped{display, reason, {}}};
+}
 
 }  // namespace
 
@@ -64,8 +66,13 @@ PdfResult parse_pdf(const QString& path, const QString& display_arg) {
     } catch (const std::exception& e) {
         return set_aside(display, QStringLiteral("unreadable: ") + QString::fromUtf8(e.what()));
     }
+    return parse_rows(rows, display);
+}
+
+PdfResult parse_rows(const std::vector<TextRow>& rows, const QString& display) {
     const QString text = rows_text(rows);
-    if (text.trimmed().isEmpty()) return set_aside(display, QStringLiteral("unreadable: no text layer (scanned PDF)"));
+    if (text.trimmed().isEmpty())
+        return set_aside(display, QStringLiteral("unreadable: no text layer (scanned PDF)"));
 
     const auto app = detect_app(text);
     if (!app) return set_aside(display, QStringLiteral("unknown"));
@@ -79,7 +86,8 @@ PdfResult parse_pdf(const QString& path, const QString& display_arg) {
         statements = parser(rows, display);
     } catch (const Unrecognised& e) {
         // Keeta's refusals are its account statements, which bill nothing new.
-        const QString code = *app == QLatin1String("keeta") ? QStringLiteral("statement") : QStringLiteral("unknown");
+        const QString code =
+            *app == QLatin1String("keeta") ? QStringLiteral("statement") : QStringLiteral("unknown");
         return set_aside(display, code + QStringLiteral(": ") + e.message());
     }
     const QString month = folder_month(display);

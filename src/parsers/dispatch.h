@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/statement.h"
+#include "pdf/rows.h"
 
 namespace corvane {
 
@@ -29,5 +30,8 @@ std::optional<QString> detect_app(const QString& text);
 // Reads the PDF at `path`; `display` is how the file is shown (an archive member's display path), the
 // path itself when empty. Only a failure other than a parser's refusal escapes as an exception.
 PdfResult parse_pdf(const QString& path, const QString& display = {});
+
+// What parse_pdf does once the document's rows are read: detection, the app's parser, the folder's month.
+PdfResult parse_rows(const std::vector<TextRow>& rows, const QString& display);
 
 }  // namespace corvane
