@@ -1,18 +1,72 @@
 #include "app/cli.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "common/error.h"
 #include "intake/ingest.h"
+#include "parsers/zip_handles.h"
 #include "reports/workbook.h"
 #include "shell/i18n.h"
 #include "shell/settings.h"
 
 namespace corvane {
 
+namespace {
+
+// True when the open file is an XLSX workbook: a ZIP archive that holds the package's content types and
+// a workbook part. Takes the descriptor over.
+bool is_workbook(int fd) {
+    int err = 0;
+    zip_t* z = zip_fdopen(fd, 0, &err);
+    if (!z) {
+        ::close(fd);
+        return false;
+    }
+    const ZipArchive archive(z);
+    return zip_name_locate(z, "[Content_Types].xml", 0) >= 0 && zip_name_locate(z, "xl/workbook.xml", 0) >= 0;
+}
+
+}  // namespace
+
+std::optional<QString> refuse_target(const QString& read, const QString& target) {
+    const std::filesystem::path in(QFile::encodeName(read).toStdString()),
+        out(QFile::encodeName(target).toStdString());
+    std::error_code ec;
+    if (std::filesystem::equivalent(in, out, ec)) return QStringLiteral("is the path being read");
+    // Opened without blocking, so that a named pipe in its place cannot stop the run.
+    const int fd = ::open(out.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        // Nothing there (or no folder for it): the writer makes the file, or says why it cannot.
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        return QString::fromLocal8Bit(std::strerror(errno));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return QStringLiteral("is not an Excel workbook");
+    }
+    if (!is_workbook(fd)) return QStringLiteral("is not an Excel workbook");
+    return std::nullopt;
+}
+
 int cli_analyze(const QString& folder, const QString& out_xlsx, std::ostream& out, std::ostream& err) {
+    // Swapped arguments would otherwise write the workbook over an invoice.
+    if (const auto refusal = refuse_target(folder, out_xlsx)) {
+        err << "corvane: " << out_xlsx.toStdString() << ": " << refusal->toStdString() << "; not replaced"
+            << std::endl;
+        return 1;
+    }
     Settings settings;
     set_lang(settings.text(QStringLiteral("language")));
     try {

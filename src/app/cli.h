@@ -4,10 +4,16 @@
 #include <QString>
 #include <QStringList>
 #include <iosfwd>
+#include <optional>
 
 namespace corvane {
 
-// Returns 0 when at least one statement was read and none carries a warning, else 1.
+// Why the workbook may not be written at `target` when `read` is the path to read, or nothing: only an XLSX
+// workbook or a path where nothing is may be replaced, and never the path being read (nor the folder).
+std::optional<QString> refuse_target(const QString& read, const QString& target);
+
+// Returns 0 when at least one statement was read and none carries a warning, else 1. A target that
+// refuse_target refuses is left as it is: the reason goes to `err`, and the result is 1.
 int cli_analyze(const QString& folder, const QString& out_xlsx, std::ostream& out, std::ostream& err);
 
 // True when the arguments after the program name ask for the command-line run: at least three, the

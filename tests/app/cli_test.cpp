@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <zip.h>
+
 #include "support/files.h"
 
 using namespace corvane;
@@ -60,10 +63,79 @@ TEST(Cli, DocumentsThatAddUpExitWithZero) {
     QTemporaryDir dir, outdir;
     ASSERT_TRUE(QDir().mkpath(dir.filePath("2025-03")));
     ASSERT_TRUE(QFile::copy(CORVANE_FIXTURES "/jahez/jahez-invoice.pdf", dir.filePath("2025-03/jahez.pdf")));
-    ASSERT_TRUE(QFile::copy(CORVANE_FIXTURES "/jahez/jahez-invoice.pdf", dir.filePath("2025-03/jahez-copy.pdf")));
+    ASSERT_TRUE(
+        QFile::copy(CORVANE_FIXTURES "/jahez/jahez-invoice.pdf", dir.filePath("2025-03/jahez-copy.pdf")));
     std::ostringstream out, err;
     EXPECT_EQ(cli_analyze(dir.path(), outdir.filePath("out.xlsx"), out, err), 0);
     EXPECT_EQ(out.str(), "statements=1 skipped=1 warnings=0\n");
     EXPECT_TRUE(QFile::exists(outdir.filePath("out.xlsx")));
 }
 
+namespace {
+
+QByteArray read_all(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// A ZIP archive holding empty members of the given names.
+void write_zip(const QString& path, const std::vector<const char*>& names) {
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    for (const char* name : names) zip_file_add(z, name, zip_source_buffer(z, "", 0, 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+}  // namespace
+
+// Swapped arguments must not turn an invoice into a workbook: only a workbook, or a path where nothing is, is
+// written over, and never the path being read.
+TEST(Cli, ReplacesNothingButAWorkbook) {
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in"), pdf = dir.filePath("in/2025-03/jahez.pdf");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("in/2025-03")));
+    ASSERT_TRUE(QFile::copy(CORVANE_FIXTURES "/jahez/jahez-invoice.pdf", pdf));
+    const QString orders = dir.filePath("mrsool-orders.xlsx");
+    ASSERT_TRUE(QFile::copy(CORVANE_FIXTURES "/mrsool/orders-openpyxl.xlsx", orders));
+    const QString letter = dir.filePath("letter.docx"), notes = dir.filePath("notes.txt");
+    write_zip(letter, {"[Content_Types].xml", "word/document.xml"});
+    test::write_file(notes, "keep me");
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    struct Case {
+        const char* why;
+        QString read, target;
+    };
+    const Case cases[] = {
+        {"the arguments swapped: the invoice as the workbook", dir.filePath("report.xlsx"), pdf},
+        {"a ZIP archive that is not a workbook", in, letter},
+        {"a text file", in, notes},
+        {"a named pipe", in, fifo},
+        {"the folder being read", in, in},
+        {"the workbook being read", orders, orders},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const bool file = QFileInfo(c.target).isFile();
+        const QByteArray before = file ? read_all(c.target) : QByteArray();
+        std::ostringstream out, err;
+        EXPECT_EQ(cli_analyze(c.read, c.target, out, err), 1);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_NE(err.str().find(c.target.toStdString() + ": "), std::string::npos) << err.str();
+        if (file) {
+            EXPECT_EQ(read_all(c.target), before);
+        }
+    }
+    struct stat st {};
+    EXPECT_TRUE(stat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(QFileInfo(pdf).isFile());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size(), 5);
+
+    // A workbook, even one another program wrote, is replaced.
+    std::ostringstream out, err;
+    EXPECT_EQ(cli_analyze(in, orders, out, err), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_NE(read_all(orders), read_all(CORVANE_FIXTURES "/mrsool/orders-openpyxl.xlsx"));
+}
