@@ -30,13 +30,13 @@ QString join(const QString& folder, const QString& name) {
     return folder + u'/' + name;
 }
 
-void walk(const QString& folder, QStringList& out) {
-    std::error_code ec;
-    fs::directory_iterator it(fs::path(QFile::encodeName(folder).toStdString()), ec);
-    if (ec) return;  // a folder that cannot be listed is passed over
+void walk(const QString& folder, Listing& out) {
     QStringList files;
     std::vector<QString> folders;
-    for (const fs::directory_entry& entry : it) {
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(QFile::encodeName(folder).toStdString()), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
         std::error_code e1;
         const QString name = from_native(entry.path().filename());
         // A link to a folder is neither a file nor walked; any other entry that is no folder is a file.
@@ -47,6 +47,11 @@ void walk(const QString& folder, QStringList& out) {
             files.push_back(join(folder, name));
         }
     }
+    // A folder that cannot be listed, or stops part-way, says why; what it listed is still read.
+    if (ec) {
+        const QString why = QString::fromLocal8Bit(ec.message().c_str());
+        out.unlisted.push_back({folder, QStringLiteral("unreadable: ") + why, {}});
+    }
     // Sub-folders too go in code-point order: when copies of one invoice sit in two month folders, the copy
     // read first counts, and its month must not depend on the file system.
     const auto by_name = [&](const QString& a, const QString& b) {
@@ -54,20 +59,20 @@ void walk(const QString& folder, QStringList& out) {
     };
     std::sort(files.begin(), files.end(), by_name);
     std::sort(folders.begin(), folders.end(), by_name);
-    out += files;
+    out.files += files;
     for (const QString& sub : folders) walk(sub, out);
 }
 
 }  // namespace
 
-QStringList iter_files(const QStringList& paths) {
-    QStringList out;
+Listing iter_files(const QStringList& paths) {
+    Listing out;
     for (const QString& p : paths) {
         std::error_code ec;
         if (!p.isEmpty() && fs::is_directory(fs::path(QFile::encodeName(p).toStdString()), ec)) {
             walk(p, out);
         } else {
-            out.push_back(p);
+            out.files.push_back(p);
         }
     }
     return out;

@@ -97,9 +97,11 @@ IngestResult ingest(const QStringList& paths, const Progress& progress) {
 }
 
 IngestResult ingest_with(const QStringList& paths, const Progress& progress, const PdfReader& read_pdf) {
-    const QStringList files = iter_files(paths);
+    Listing listing = iter_files(paths);
+    const QStringList& files = listing.files;
     const int total = static_cast<int>(files.size());
     IngestResult out;
+    out.skipped = std::move(listing.unlisted);  // the walk comes before every file
     QHash<QString, FirstCopy> copies;  // digest -> the first file listed with it
 
     for (int i = 0; i < total; ++i) {

@@ -32,9 +32,14 @@ IngestResult ingest(const QStringList& paths, const Progress& progress = {});
 using PdfReader = std::function<PdfResult(const QString& path, const QString& display)>;
 IngestResult ingest_with(const QStringList& paths, const Progress& progress, const PdfReader& read_pdf);
 
-// Every file below the paths, in reading order: per folder its files sorted by code point, then its
-// sub-folders depth first, also in code-point order.
-QStringList iter_files(const QStringList& paths);
+// What the walk found below the paths: every file in reading order (per folder its files sorted by code
+// point, then its sub-folders depth first, also in code-point order), and the folders that could not be
+// listed, or stopped part-way, each set aside with "unreadable: " and the system's reason.
+struct Listing {
+    QStringList files;
+    std::vector<Skipped> unlisted;
+};
+Listing iter_files(const QStringList& paths);
 
 // SHA-256 of the file's bytes, read in 1 MiB blocks. Throws Error with the system's description, or with
 // "not a regular file" for a named pipe, a device or a socket, which are never read: a pipe waits for a

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -62,16 +65,35 @@ IngestResult finishes_within(std::chrono::seconds limit, std::function<IngestRes
     return result.get();
 }
 
+// Nests folders with 200-byte names below `root` until the path of the deepest reaches PATH_MAX; returns
+// that path. Each is made from its parent's handle: no call could take the whole path.
+QString folder_past_path_max(const QString& root) {
+    QDir().mkpath(root);
+    QString path = root;
+    const std::string name(200, 'd');
+    int fd = open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd >= 0 && QFile::encodeName(path).size() < PATH_MAX) {
+        mkdirat(fd, name.c_str(), 0700);
+        const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        fd = next;
+        path += u'/' + QString::fromStdString(name);
+    }
+    if (fd >= 0) close(fd);
+    return path;
+}
+
 }  // namespace
 
 TEST_F(IngestTest, WalkListsSortedFilesBeforeSubFolders) {
     for (const char* name : {"b.pdf", "A.pdf", "a.txt", "sub/z.csv", "sub/deeper/y.pdf", "sub/a.pdf"})
         write_file(at(name), "x");
     std::filesystem::create_directory_symlink(at("sub").toStdString(), at("link").toStdString());
-    EXPECT_EQ(rel(iter_files({dir.path()})),
+    EXPECT_EQ(rel(iter_files({dir.path()}).files),
               QStringList({"A.pdf", "a.txt", "b.pdf", "sub/a.pdf", "sub/z.csv", "sub/deeper/y.pdf"}));
     // Given files are listed as they are, also when missing.
-    EXPECT_EQ(iter_files({at("b.pdf"), at("missing.pdf")}), QStringList({at("b.pdf"), at("missing.pdf")}));
+    EXPECT_EQ(iter_files({at("b.pdf"), at("missing.pdf")}).files,
+              QStringList({at("b.pdf"), at("missing.pdf")}));
 }
 
 TEST_F(IngestTest, FileHashReadsInBlocks) {
@@ -151,6 +173,32 @@ TEST_F(IngestTest, SpecialFilesAreSetAsideWithoutBlockingTheRead) {
     for (size_t i = 0; i < std::size(special); ++i) {
         EXPECT_EQ(r.skipped[i].file, at(special[i]));
         EXPECT_EQ(r.skipped[i].reason, "unreadable: not a regular file");
+    }
+}
+
+TEST_F(IngestTest, FoldersThatCannotBeListedAreSetAsideWithTheSystemsReason) {
+    write_file(at("good.pdf"), "app=jahez inv=1");
+    // No folder opens by a path past PATH_MAX, whoever runs the read.
+    std::vector<std::pair<QString, QString>> want = {
+        {folder_past_path_max(at("deep")), "unreadable: File name too long"}};
+    // Permission bits stop every user but root.
+    if (geteuid() != 0) {
+        write_file(at("locked/a.pdf"), "app=keeta inv=2");
+        ASSERT_EQ(chmod(at("locked").toLocal8Bit().constData(), 0), 0);
+        want.emplace_back(at("locked"), "unreadable: Permission denied");
+    }
+
+    const IngestResult r = read({dir.path()});
+    chmod(at("locked").toLocal8Bit().constData(), 0700);
+    std::filesystem::remove_all(at("deep").toStdString());  // QDir cannot remove paths that long
+
+    ASSERT_EQ(r.statements.size(), 1u);
+    EXPECT_EQ(r.statements[0].file, at("good.pdf"));
+    ASSERT_EQ(r.skipped.size(), want.size()) << testing::PrintToString(reasons(r));
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(r.skipped[i].file, want[i].first);
+        EXPECT_EQ(r.skipped[i].reason, want[i].second);
+        EXPECT_EQ(r.skipped[i].app, "");
     }
 }
 
