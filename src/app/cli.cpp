@@ -92,8 +92,18 @@ int cli_analyze(const QString& folder, const QString& out_xlsx, std::ostream& ou
     int warned = 0;
     for (const Statement& st : result.statements)
         if (!st.warnings.empty()) ++warned;
+    errno = 0;
     out << "statements=" << result.statements.size() << " skipped=" << result.skipped.size()
         << " warnings=" << warned << std::endl;
+    // A summary line lost to a full disk or a closed output is a failed run, whatever was read. (A closed
+    // pipe usually ends the process by its signal first, which is a failure too.)
+    if (!out) {
+        const int cause = errno;
+        err << "corvane: cannot write the summary line";
+        if (cause != 0) err << ": " << std::strerror(cause);
+        err << std::endl;
+        return 1;
+    }
     return !result.statements.empty() && warned == 0 ? 0 : 1;
 }
 

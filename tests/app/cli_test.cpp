@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fstream>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -69,6 +70,13 @@ TEST(Cli, DocumentsThatAddUpExitWithZero) {
     EXPECT_EQ(cli_analyze(dir.path(), outdir.filePath("out.xlsx"), out, err), 0);
     EXPECT_EQ(out.str(), "statements=1 skipped=1 warnings=0\n");
     EXPECT_TRUE(QFile::exists(outdir.filePath("out.xlsx")));
+
+    // A summary line that cannot be written (a full disk) is no success.
+    std::ofstream full("/dev/full");
+    ASSERT_TRUE(full.is_open());
+    err.str({});
+    EXPECT_EQ(cli_analyze(dir.path(), outdir.filePath("out.xlsx"), full, err), 1);
+    EXPECT_NE(err.str().find("cannot write the summary line"), std::string::npos) << err.str();
 }
 
 namespace {
