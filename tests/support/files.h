@@ -29,11 +29,13 @@ inline void write_file(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-// "app=jahez inv=7" gives one invoice of that app and number; "skip=<reason>" gives that record.
+// "app=jahez inv=7" gives one invoice of that app and number; "skip=<reason>" gives that record. A first
+// line "%PDF-…", which an archive's members need to be taken for PDFs, is passed over.
 inline PdfResult fake_pdf(const QString& path, const QString& display) {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
-    const QString text = QString::fromUtf8(f.readAll());
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith("%PDF-")) text = text.mid(text.indexOf(u'\n') + 1);
     if (text.startsWith("skip=")) return {{}, Skipped{display, text.mid(5), {}}};
     Statement st;
     st.kind = "invoice";

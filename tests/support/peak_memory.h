@@ -1,0 +1,36 @@
+// How much a piece of work raised this process's peak resident memory, for the tests that hostile input
+// costs little. Linux keeps the peak (VmHWM) and lets a process reset it to the present use.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QtGlobal>
+
+namespace corvane::test {
+
+class PeakMemory {
+  public:
+    // Starts measuring from the present use. When the peak cannot be reset, from the peak so far: the
+    // growth may then read lower than it was, never higher.
+    PeakMemory() {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        const bool reset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+        clear.close();
+        base_ = field(reset ? "VmRSS:" : "VmHWM:");
+    }
+    // Bytes by which the peak rose above the start.
+    qint64 growth() const { return field("VmHWM:") - base_; }
+
+  private:
+    static qint64 field(const char* name) {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly)) return 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith(name))
+                return line.mid(qstrlen(name)).trimmed().split(' ').front().toLongLong() << 10;
+        return 0;
+    }
+    qint64 base_ = 0;
+};
+
+}  // namespace corvane::test
