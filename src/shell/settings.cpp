@@ -11,6 +11,10 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace corvane {
@@ -21,6 +25,15 @@ using Json = nlohmann::ordered_json;
 
 // The fallback data folder bears the product name.
 constexpr char FALLBACK_NAME[] = "Corvane";
+
+// The window writes a flat object of texts and numbers. A hand-edited file nested deeper than this is
+// damaged: kept, a value nested 100,000 levels deep would overflow the stack of the JSON writer, which
+// recurses once per level, at the next save.
+constexpr int MAX_DEPTH = 64;
+
+// Five short values and the user's branch rules fit in a few kilobytes; a larger file is not one the
+// window wrote, and is not worth the memory.
+constexpr qint64 MAX_FILE_BYTES = qint64(4) << 20;
 
 Json defaults() {
     Json d = Json::object();
@@ -47,20 +60,50 @@ bool writable_dir(const QString& dir) {
     return written && probe.error() == QFileDevice::NoError && probe.remove();
 }
 
-// The file's object, or nothing when the file is missing, unreadable or not a JSON object in clean UTF-8.
-std::optional<Json> read_object(const QString& path) {
-    QFile f(path);
+// The file's bytes, or nothing when it is missing, unreadable, too large or not a regular file: a named
+// pipe would block the start until some writer came, a link to /dev/zero would never end.
+std::optional<QByteArray> read_file(const QString& path) {
+    QFile f;
+#ifdef _WIN32
+    if (!QFileInfo(path).isFile()) return std::nullopt;
+    f.setFileName(path);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return std::nullopt;
-    f.close();
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+#endif
+    if (f.size() > MAX_FILE_BYTES) return std::nullopt;
+    QByteArray bytes = f.read(MAX_FILE_BYTES + 1);
+    if (f.error() != QFileDevice::NoError || bytes.size() > MAX_FILE_BYTES) return std::nullopt;
+    return bytes;
+}
+
+// The file's object, or nothing when the file cannot be read (read_file) or is not a JSON object in clean
+// UTF-8 nested at most MAX_DEPTH levels.
+std::optional<Json> read_object(const QString& path) {
+    const std::optional<QByteArray> file = read_file(path);
+    if (!file) return std::nullopt;
+    const QByteArray& bytes = *file;
     // nlohmann would skip a byte-order mark silently; the file format has none.
     if (bytes.startsWith("\xEF\xBB\xBF")) return std::nullopt;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     (void)QString(utf8(bytes));
     if (utf8.hasError()) return std::nullopt;
-    Json parsed = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    // The parser itself keeps its levels on the heap; the callback drops what lies too deep, so that the
+    // deep value is never built, and marks the file damaged.
+    bool too_deep = false;
+    const auto depth_limit = [&too_deep](int depth, Json::parse_event_t, Json&) {
+        if (depth > MAX_DEPTH) too_deep = true;
+        return !too_deep;
+    };
+    Json parsed = Json::parse(bytes.begin(), bytes.end(), depth_limit, /*allow_exceptions=*/false);
+    if (too_deep || parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return parsed;
 }
 
@@ -153,6 +196,9 @@ void Settings::set(const QString& key, double value) {
 
 bool Settings::save() const {
     const QFileInfo info(impl_->path);
+    // A folder, pipe or device in the file's place (or at the end of its link) was read as no file; it is
+    // not ours to replace, and the save would follow a link to /dev/zero into /dev.
+    if (info.exists() && !info.isFile()) return false;
     if (!QDir().mkpath(info.absolutePath())) return false;
     // Every string is clean UTF-8 (from Qt, or from a file checked on loading); should one not be, a
     // replacement character beats an exception.

@@ -14,8 +14,9 @@ QString base_dir();
 QString data_dir();
 
 // "data" in base when it can be created and written and the program is not installed (no
-// ../share/corvane beside base), else "Corvane" in $APPDATA (when set and not empty) or in the home folder. When even the fallback cannot be created its path is still returned: the program then
-// runs on defaults, and saving the settings or the cache fails quietly.
+// ../share/corvane beside base), else "Corvane" in $APPDATA (when set and not empty) or in the home folder.
+// When even the fallback cannot be created its path is still returned: the program then runs on defaults, and
+// saving the settings or the cache fails quietly.
 QString data_dir_in(const QString& base);
 
 // The settings: the defaults (language, theme, last_dir, keeta_cap, branch_rules, in that order), overlaid
@@ -24,7 +25,9 @@ class Settings {
   public:
     // Defaults, then settings.json in the data folder.
     Settings();
-    // Defaults, then the given file; any problem reading it leaves the defaults.
+    // Defaults, then the given file; any problem reading it leaves the defaults. A file that is not a
+    // regular one (a pipe, a device) reads as missing, without waiting; a file over 4 MiB or nested more
+    // than 64 levels deep reads as damaged.
     explicit Settings(const QString& file_path);
     ~Settings();
     Settings(const Settings& other);
@@ -42,7 +45,8 @@ class Settings {
     void set(const QString& key, const QString& value);
     void set(const QString& key, double value);
 
-    // Writes the whole map, replacing the file in one step. False when it could not be written.
+    // Writes the whole map, replacing the file in one step. False when it could not be written, or when
+    // something other than a regular file (a folder, a pipe, a device) stands in the file's place.
     bool save() const;
 
   private:

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace corvane {
 namespace {
 
@@ -113,6 +115,10 @@ TEST(Settings, BadFilesGiveDefaultsAndAreReplacedOnSave) {
         {"invalid UTF-8 in a string", "{\"language\": \"en\", \"last_dir\": \"\xC3\x28\"}"},
         {"overlong UTF-8", "{\"language\": \"en\", \"last_dir\": \"\xC0\xAF\"}"},
         {"trailing text", R"({"language": "en"} x)"},
+        {"over 4 MiB", "{\"language\": \"en\", \"last_dir\": \"" + QByteArray(5 << 20, 'x') + "\"}"},
+        // Written back, a value this deep would overflow the stack of the JSON writer.
+        {"nested 100,000 levels deep",
+         "{\"language\": \"en\", \"x\": " + QByteArray(100000, '[') + QByteArray(100000, ']') + "}"},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
@@ -124,6 +130,28 @@ TEST(Settings, BadFilesGiveDefaultsAndAreReplacedOnSave) {
         ASSERT_TRUE(s.save());
         EXPECT_EQ(read_all(path), DEFAULT_FILE);
     }
+}
+
+// A pipe or a device in the file's place is read as no file, without waiting for a writer or reading without
+// end, and is not replaced by a save.
+TEST(Settings, ASpecialFileReadsAsMissingAndIsLeftAlone) {
+    QTemporaryDir tmp;
+    const QString fifo = tmp.filePath("pipe"), to_fifo = tmp.filePath("link-to-pipe"),
+                  to_zero = tmp.filePath("link-to-zero");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, to_fifo));
+    ASSERT_TRUE(QFile::link("/dev/zero", to_zero));
+    for (const QString& path : {fifo, to_fifo, to_zero}) {
+        SCOPED_TRACE(path.toStdString());
+        Settings s(path);
+        expect_defaults(s);
+        s.set("theme", "light");
+        EXPECT_FALSE(s.save());
+    }
+    struct stat st {};
+    EXPECT_TRUE(lstat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_EQ(QFileInfo(to_fifo).symLinkTarget(), fifo);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size(), 3);
 }
 
 TEST(Settings, ArabicIsWrittenAsIs) {
