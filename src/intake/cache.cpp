@@ -66,15 +66,23 @@ void put_statement(QDataStream& s, const Statement& st) {
     s << st.exempt << st.month;
 }
 
-// Reading side: every count is checked against what is left, so a bad entry cannot make us allocate.
+// The fewest bytes each stored element takes: a text at least its length, a number eight bytes.
+constexpr qint64 TEXT_BYTES = 4;
+constexpr qint64 LINE_BYTES = TEXT_BYTES + 8;
+constexpr qint64 DETAIL_BYTES = 2 * TEXT_BYTES + 8;
+// Six texts, nine flags of present values, four counts of empty lists and the exempt amount.
+constexpr qint64 STATEMENT_BYTES = 6 * TEXT_BYTES + 9 + 4 * 4 + 8;
+
+// Reading side: every count must fit the bytes left at the fewest bytes an element takes, and reading
+// stops at the first failure, so that an entry costs a small multiple of its size whatever it claims.
 struct Reader {
     QDataStream& s;
     qint64 size;
 
     bool ok() const { return s.status() == QDataStream::Ok; }
-    bool count(quint32& n) {
+    bool count(quint32& n, qint64 element_bytes) {
         s >> n;
-        return ok() && n <= static_cast<quint64>(size - s.device()->pos());
+        return ok() && n <= (size - s.device()->pos()) / element_bytes;
     }
     template <typename T>
     bool opt(std::optional<T>& v) {
@@ -108,30 +116,33 @@ struct Reader {
         if (!opt(st.sales_inc) || !opt(st.sales_ex) || !opt(orders)) return false;
         if (orders) st.orders = *orders;
         quint32 n = 0;
-        if (!count(n)) return false;
+        if (!count(n, LINE_BYTES)) return false;
         for (quint32 i = 0; i < n; ++i) {
             QString cat;
             double amount = 0;
             s >> cat >> amount;
+            if (!ok()) return false;
             st.lines.emplace_back(cat, amount);
         }
-        if (!count(n)) return false;
+        if (!count(n, DETAIL_BYTES)) return false;
         for (quint32 i = 0; i < n; ++i) {
             FeeLine d;
             s >> d.label >> d.category >> d.amount_ex;
+            if (!ok()) return false;
             st.detail.push_back(d);
         }
         if (!opt(st.vat) || !opt(st.total_inc) || !opt(st.net_payout)) return false;
-        if (!count(n)) return false;
-        for (quint32 i = 0; i < n && ok(); ++i) {
+        if (!count(n, STATEMENT_BYTES)) return false;
+        for (quint32 i = 0; i < n; ++i) {
             Statement child;
             if (!statement(child, depth + 1)) return false;
             st.children.push_back(std::move(child));
         }
-        if (!count(n)) return false;
+        if (!count(n, TEXT_BYTES)) return false;
         for (quint32 i = 0; i < n; ++i) {
             QString w;
             s >> w;
+            if (!ok()) return false;
             st.warnings.push_back(w);
         }
         s >> st.exempt >> st.month;
@@ -145,7 +156,9 @@ QString entry_path(const QString& digest) {
 
 }  // namespace
 
-QString reader_fingerprint() { return QStringLiteral(CORVANE_READER_FINGERPRINT); }
+QString reader_fingerprint() {
+    return QStringLiteral(CORVANE_READER_FINGERPRINT);
+}
 
 QByteArray encode_entry(const QString& display, const QString& rules, const PdfResult& result,
                         const QString& reader) {
@@ -168,10 +181,12 @@ QByteArray encode_entry(const QString& display, const QString& rules, const PdfR
 std::optional<PdfResult> decode_entry(const QByteArray& bytes, const QString& display, const QString& rules) {
     const qsizetype head = sizeof MAGIC;
     if (bytes.size() < head + DIGEST_SIZE || !bytes.startsWith(QByteArray(MAGIC, head))) return std::nullopt;
-    const QByteArray signed_part = bytes.left(bytes.size() - DIGEST_SIZE);
+    // Read in place: the entry is not copied.
+    const QByteArray signed_part = QByteArray::fromRawData(bytes.constData(), bytes.size() - DIGEST_SIZE);
     if (sha256_raw(signed_part) != bytes.right(DIGEST_SIZE)) return std::nullopt;
 
-    QByteArray body = signed_part.mid(head);
+    const QByteArray body =
+        QByteArray::fromRawData(signed_part.constData() + head, signed_part.size() - head);
     QDataStream s(body);
     s.setVersion(QDataStream::Qt_6_4);
     Reader r{s, body.size()};
@@ -185,7 +200,7 @@ std::optional<PdfResult> decode_entry(const QByteArray& bytes, const QString& di
 
     PdfResult result;
     quint32 n = 0;
-    if (!r.count(n)) return std::nullopt;
+    if (!r.count(n, STATEMENT_BYTES)) return std::nullopt;
     for (quint32 i = 0; i < n; ++i) {
         Statement st;
         if (!r.statement(st, 0)) return std::nullopt;
@@ -208,7 +223,9 @@ void set_cache_dir(const QString& path) {
     cache_folder() = path;
 }
 
-QString cache_dir() { return cache_folder(); }
+QString cache_dir() {
+    return cache_folder();
+}
 
 PdfResult cached(const QString& digest, const QString& display, const std::function<PdfResult()>& compute) {
     if (cache_folder().isEmpty()) return compute();

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <cmath>
 #include <cstring>
 
+#include "common/sha256.h"
 #include "intake/ingest.h"
 #include "model/branches.h"
 #include "support/files.h"
+#include "support/peak_memory.h"
 
 using namespace corvane;
 using corvane::test::write_file;
@@ -39,9 +43,37 @@ PdfResult rich_result() {
     Statement child = st;
     child.branch = "(غير موزع على فرع)";
     child.sales_inc.reset();
-    child.children.push_back(Statement{.app = "hungerstation", .kind = "invoice", .invoice_no = "grandchild"});
+    child.children.push_back(
+        Statement{.app = "hungerstation", .kind = "invoice", .invoice_no = "grandchild"});
     st.children.push_back(child);
-    return {{st, Statement{.app = "jahez", .kind = "invoice"}}, Skipped{"f", "unknown: Jahez: table not found", ""}};
+    return {{st, Statement{.app = "jahez", .kind = "invoice"}},
+            Skipped{"f", "unknown: Jahez: table not found", ""}};
+}
+
+// An entry that the decoder takes for sound up to a list whose count says `count`: a statement with one
+// fee line, one detail line and one warning, the count of the list that holds `marker` replaced, and
+// `padding` zero bytes before a checksum that fits. The padding lets a huge count pass a check against
+// the bytes left.
+QByteArray crafted(const QString& marker, quint32 count, qsizetype padding) {
+    Statement st;
+    st.app = "jahez";
+    st.lines = {{"line-marker", 1.0}};
+    st.detail = {{"detail-marker", "other", 1.0}};
+    st.warnings = {"warning-marker"};
+    QByteArray entry = encode_entry("/in/x.pdf", "", {{st}, std::nullopt});
+    QByteArray list(4, '\0');  // a count of one, then the marker as a stored text
+    qToBigEndian<quint32>(1, list.data());
+    QByteArray text(4, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(marker.size() * 2), text.data());
+    for (QChar c : marker) text += QByteArray{'\0', char(c.unicode())};
+    const qsizetype at = entry.indexOf(list + text);
+    if (at < 0) return {};
+    qToBigEndian<quint32>(count, entry.data() + at);
+    entry.chop(32);
+    entry += QByteArray(padding, '\0');
+    Sha256 sha;
+    sha.update(entry.constData(), static_cast<size_t>(entry.size()));
+    return entry + QByteArray::fromHex(sha.hex().toLatin1());
 }
 
 }  // namespace
@@ -74,10 +106,27 @@ TEST(CacheEntry, RefusesForeignDamagedOrMismatchedEntries) {
     for (const auto& [what, bytes] : bad) EXPECT_FALSE(decode_entry(bytes, "/in/x.pdf", "rules")) << what;
     EXPECT_FALSE(decode_entry(good, "/in/y.pdf", "rules")) << "another display path";
     EXPECT_FALSE(decode_entry(good, "/in/x.pdf", "")) << "other branch rules";
-    EXPECT_FALSE(decode_entry(encode_entry("/in/x.pdf", "rules", rich_result(), "an older reader"), "/in/x.pdf",
-                              "rules"))
+    EXPECT_FALSE(decode_entry(encode_entry("/in/x.pdf", "rules", rich_result(), "an older reader"),
+                              "/in/x.pdf", "rules"))
         << "another build's reader";
     EXPECT_TRUE(decode_entry(good, "/in/x.pdf", "rules"));
+}
+
+TEST(CacheEntry, AHugeCountCostsLittle) {
+    // A count as large as the bytes left, with nothing but zeros behind it: an entry of 8 MiB that would
+    // ask for hundreds of MB of empty elements.
+    constexpr qsizetype SIZE = 8 << 20;
+    for (const char* marker : {"line-marker", "detail-marker", "warning-marker"}) {
+        SCOPED_TRACE(marker);
+        ASSERT_TRUE(decode_entry(crafted(marker, 1, 0), "/in/x.pdf", "")) << "the crafted entry is sound";
+        const QByteArray entry = crafted(marker, SIZE, SIZE);
+        test::PeakMemory memory;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(decode_entry(entry, "/in/x.pdf", ""));
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_LT(memory.growth(), 3 * SIZE);
+    }
 }
 
 TEST(Cache, StoresComputesAgainWhenItMustAndCanBeSwitchedOff) {
