@@ -67,6 +67,11 @@ int cli_analyze(const QString& folder, const QString& out_xlsx, std::ostream& ou
             << std::endl;
         return 1;
     }
+    // A mistyped path reads nothing (or one unreadable file); the run goes on as before, but says why.
+    std::error_code ec;
+    if (std::filesystem::status(QFile::encodeName(folder).toStdString(), ec).type() ==
+        std::filesystem::file_type::not_found)
+        err << "corvane: " << folder.toStdString() << ": no such file or folder" << std::endl;
     Settings settings;
     set_lang(settings.text(QStringLiteral("language")));
     try {

@@ -13,7 +13,8 @@ namespace corvane {
 std::optional<QString> refuse_target(const QString& read, const QString& target);
 
 // Returns 0 when at least one statement was read and none carries a warning, else 1. A target that
-// refuse_target refuses is left as it is: the reason goes to `err`, and the result is 1.
+// refuse_target refuses is left as it is: the reason goes to `err`, and the result is 1. A path to read that
+// does not exist is read all the same (nothing, or one unreadable file), with a line on `err` that says so.
 int cli_analyze(const QString& folder, const QString& out_xlsx, std::ostream& out, std::ostream& err);
 
 // True when the arguments after the program name ask for the command-line run: at least three, the

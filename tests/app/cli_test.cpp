@@ -48,10 +48,20 @@ TEST(Cli, SummaryLineAndExitCode) {
     EXPECT_EQ(out.str(), "statements=0 skipped=2 warnings=0\n");
     EXPECT_EQ(err.str(), "");
 
-    // A missing folder is read as one file path: with a known ending it is unreadable.
+    // A missing folder is read as one file path: with a known ending it is unreadable. Either way the
+    // workbook is written, and a line says that the path is not there.
     out.str({});
     EXPECT_EQ(cli_analyze(dir.filePath("missing.pdf"), xlsx, out, err), 1);
     EXPECT_EQ(out.str(), "statements=0 skipped=1 warnings=0\n");
+    EXPECT_EQ(err.str(),
+              "corvane: " + dir.filePath("missing.pdf").toStdString() + ": no such file or folder\n");
+    out.str({});
+    err.str({});
+    ASSERT_TRUE(QFile::remove(xlsx));
+    EXPECT_EQ(cli_analyze(dir.filePath("mistyped"), xlsx, out, err), 1);
+    EXPECT_EQ(out.str(), "statements=0 skipped=0 warnings=0\n");
+    EXPECT_EQ(err.str(), "corvane: " + dir.filePath("mistyped").toStdString() + ": no such file or folder\n");
+    EXPECT_TRUE(QFile::exists(xlsx));
 
     // A workbook that cannot be written ends the run without a summary line.
     out.str({});
