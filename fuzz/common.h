@@ -1,0 +1,43 @@
+// What the fuzz targets share: large inputs written in a few bytes, archives built with valid checksums so
+// that mutations reach the readers behind them, and a scratch folder for the readers that take a path.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace corvane::fuzz {
+
+// The input with every "{{R<count>:<text>}}" replaced by text repeated count times (count up to nine digits,
+// text without "}}"; "$i" in it becomes the repetition's number from 0), so that deep nesting, huge counts,
+// many members and wide sheets cost the mutator a few bytes. The result stops at `limit` bytes.
+QByteArray expand(const uint8_t* data, size_t size, qsizetype limit);
+
+// One member of an archive described in text.
+struct Member {
+    char method = 's';  // s stored, d deflated, b bzip2, x xz, e AES encrypted, p PKWARE encrypted, / folder
+    QByteArray name;
+    QByteArray content;
+};
+
+// The members an archive description lists: each starts with a line "@@ <method> <name>" and holds the
+// bytes up to the next such line (the newline before it is not content). Text before the first is ignored.
+std::vector<Member> members_of(const QByteArray& text);
+
+// The description of an archive's members, for seeds. Empty when libzip cannot read the archive.
+QByteArray describe_archive(const QString& path);
+
+// Writes the archive an input stands for at `path`: bytes beginning "PK" as they are, anything else as the
+// members it describes, written by libzip (which computes every CRC). False when nothing could be written.
+bool write_input_archive(const QString& path, const QByteArray& input);
+
+// A folder of this process's own under TMPDIR, made on the first call and removed at exit.
+const QString& scratch();
+
+// Replaces the file's content; aborts when it cannot (the harness would test nothing).
+void write_file(const QString& path, const QByteArray& bytes);
+QByteArray read_file(const QString& path);
+
+}  // namespace corvane::fuzz
