@@ -7,6 +7,9 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
 
 #include "common/error.h"
 #include "common/numbers.h"
@@ -19,12 +22,13 @@ namespace {
 constexpr int MAX_ROWS = 1048576;
 constexpr int MAX_COLUMNS = 16384;
 constexpr qsizetype MAX_TEXT = 32767;  // the most characters a spreadsheet cell holds
+// The XML reader holds a whole text or tag before it gives it. A cell's longest text takes at most
+// 330 KB even written as character references, so 1 MiB without a tag is no spreadsheet part.
+constexpr qint64 MAX_RUN = 1 << 20;
 
 [[noreturn]] void fail(const QString& message) {
     throw Error(QStringLiteral("XLSX: ") + message);
 }
-
-
 
 // A part's path inside the package from a relationship target, relative to the folder of its source.
 QString resolve(const QString& folder, const QString& target) {
@@ -66,15 +70,78 @@ QString unescape(const QString& text) {
     return out;
 }
 
+// One part of the package, inflated as the XML reader asks for it. What it gives is counted against the
+// limit whatever size the part's header claims, and damage is kept apart from the part's end so that it
+// is told as such.
+class PartStream : public QIODevice {
+  public:
+    PartStream(ZipMember member, const QString& part, qint64 limit)
+        : member_(std::move(member)), part_(part), limit_(limit) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    // Why the part stopped before its end; empty while it is sound.
+    const QString& problem() const { return problem_; }
+    // Reads to the part's end, where the archive reader checks the checksum.
+    void drain() {
+        char block[65536];
+        while (read(block, sizeof block) > 0) {
+        }
+    }
+    static QString too_big(const QString& part, qint64 limit) {
+        return QStringLiteral("%1 inflates beyond %2 MiB").arg(part).arg(limit >> 20);
+    }
+
+  protected:
+    qint64 readData(char* data, qint64 size) override {
+        if (!problem_.isEmpty()) return -1;
+        const zip_int64_t n = zip_fread(member_.get(), data, static_cast<zip_uint64_t>(size));
+        if (n < 0) {
+            problem_ = QStringLiteral("%1 is damaged (%2)")
+                           .arg(part_, QString::fromUtf8(zip_file_strerror(member_.get())));
+            return -1;
+        }
+        given_ += n;
+        if (given_ > limit_) {
+            problem_ = too_big(part_, limit_);
+            return -1;
+        }
+        // The longest stretch between two tags, counted across reads.
+        for (const char *p = data, *end = data + n; p < end;) {
+            const auto* tag = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+            run_ += (tag ? tag : end) - p;
+            if (run_ > MAX_RUN) {
+                problem_ = part_ + QStringLiteral(": more than 1 MiB without markup");
+                return -1;
+            }
+            if (!tag) break;
+            run_ = 0;
+            p = tag + 1;
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    ZipMember member_;
+    QString part_;
+    qint64 limit_;
+    qint64 given_ = 0;
+    qint64 run_ = 0;  // bytes since the last tag began
+    QString problem_;
+};
+
 // Streams one part's XML, refusing document type declarations (and so every entity they could declare)
 // and turning a malformed document into an error that names the part.
 class Xml {
   public:
-    Xml(const QByteArray& bytes, const QString& part) : reader_(bytes), part_(part) {}
+    Xml(std::unique_ptr<PartStream> stream, const QString& part)
+        : stream_(std::move(stream)), reader_(stream_.get()), part_(part) {}
 
     // The next token; false at the end of the document.
     bool next() {
         const auto token = reader_.readNext();
+        if (!stream_->problem().isEmpty()) fail(stream_->problem());
         if (token == QXmlStreamReader::DTD)
             fail(part_ + QStringLiteral(": document type declarations are not allowed"));
         if (reader_.hasError()) {
@@ -82,7 +149,10 @@ class Xml {
                              .arg(reader_.lineNumber())
                              .arg(reader_.errorString()));
         }
-        return token != QXmlStreamReader::EndDocument;
+        if (token != QXmlStreamReader::EndDocument) return true;
+        stream_->drain();
+        if (!stream_->problem().isEmpty()) fail(stream_->problem());
+        return false;
     }
     bool starts(QLatin1String name) const { return reader_.isStartElement() && reader_.name() == name; }
     bool ends(QLatin1String name) const { return reader_.isEndElement() && reader_.name() == name; }
@@ -120,6 +190,7 @@ class Xml {
     }
 
   private:
+    std::unique_ptr<PartStream> stream_;
     QXmlStreamReader reader_;
     QString part_;
 };
@@ -150,12 +221,6 @@ std::optional<std::pair<int, int>> cell_ref(const QString& ref, const QString& p
     return std::pair<int, int>(static_cast<int>(col), static_cast<int>(row));
 }
 
-struct Placed {
-    int row;
-    int col;
-    XlsxValue value;
-};
-
 }  // namespace
 
 struct XlsxReader::Impl {
@@ -170,44 +235,29 @@ struct XlsxReader::Impl {
         return zip_name_locate(archive.get(), part.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
     }
 
-    // The inflated bytes of one member, read in blocks and refused once they pass the limit, whatever
-    // size its header claims.
-    QByteArray read(const QString& part) const {
+    // One part, opened to be read as it inflates. A part whose header already claims more than the
+    // limit is refused at once.
+    std::unique_ptr<PartStream> open(const QString& part) const {
         const zip_int64_t index = zip_name_locate(archive.get(), part.toUtf8().constData(), ZIP_FL_NOCASE);
         if (index < 0) fail(QStringLiteral("the workbook has no part %1").arg(part));
-        const QString too_big =
-            QStringLiteral("%1 inflates beyond %2 MiB").arg(part).arg(limits.part_bytes >> 20);
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
             (st.valid & ZIP_STAT_SIZE) && st.size > static_cast<zip_uint64_t>(limits.part_bytes))
-            fail(too_big);
-        ZipMember member(
-            zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
+            fail(PartStream::too_big(part, limits.part_bytes));
+        ZipMember member(zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
         if (!member) {
             fail(QStringLiteral("%1 cannot be read (%2)")
                      .arg(part, zip_error_text(zip_error_code_zip(zip_get_error(archive.get())))));
         }
-        QByteArray bytes;
-        char block[65536];
-        for (;;) {
-            const zip_int64_t n = zip_fread(member.get(), block, sizeof block);
-            if (n < 0) {
-                fail(QStringLiteral("%1 is damaged (%2)")
-                         .arg(part, QString::fromUtf8(zip_file_strerror(member.get()))));
-            }
-            if (n == 0) break;
-            if (bytes.size() + n > limits.part_bytes) fail(too_big);
-            bytes.append(block, static_cast<qsizetype>(n));
-        }
-        return bytes;
+        return std::make_unique<PartStream>(std::move(member), part, limits.part_bytes);
     }
 
     QHash<QString, Relationship> relationships(const QString& source) const {
         QHash<QString, Relationship> out;
         const QString rels = rels_of(source);
         if (!has(rels)) return out;
-        Xml x(read(rels), rels);
+        Xml x(open(rels), rels);
         while (x.next()) {
             if (!x.starts(QLatin1String("Relationship"))) continue;
             if (x.attr(QLatin1String("TargetMode")) == QLatin1String("External")) continue;
@@ -219,36 +269,42 @@ struct XlsxReader::Impl {
     }
 
     void read_shared_strings(const QString& part) {
-        Xml x(read(part), part);
+        Xml x(open(part), part);
+        qint64 text = 0;
         while (x.next()) {
             if (!x.starts(QLatin1String("si"))) continue;
             if (strings.size() >= limits.cells) fail(part + QStringLiteral(": too many shared strings"));
             strings << x.string_item(QLatin1String("si"));
+            text += strings.back().size();
+            if (text > limits.text_chars)
+                fail(part + QStringLiteral(": more than %1 characters of text").arg(limits.text_chars));
         }
     }
 
+    // `where` names the cell, only when it fails: a sheet has millions of cells.
+    template <typename Where>
     XlsxValue value_of(const QString& type, const QString& v, const QString& inline_text, bool has_v,
-                       bool has_is, const QString& where) const {
+                       bool has_is, const Where& where) const {
         if (type == QLatin1String("inlineStr")) return has_is ? XlsxValue(inline_text) : XlsxValue();
         if (!has_v) return {};
         if (type == QLatin1String("s")) {
             bool ok = false;
             const qlonglong i = v.trimmed().toLongLong(&ok);
             if (!ok || i < 0 || i >= strings.size())
-                fail(where + QStringLiteral(": no shared string %1").arg(v));
+                fail(where() + QStringLiteral(": no shared string %1").arg(v));
             return strings[static_cast<qsizetype>(i)];
         }
         if (type == QLatin1String("b")) {
             const QString t = v.trimmed();
             if (t == QLatin1String("1") || t == QLatin1String("true")) return true;
             if (t == QLatin1String("0") || t == QLatin1String("false")) return false;
-            fail(where + QStringLiteral(": %1 is no boolean").arg(v));
+            fail(where() + QStringLiteral(": %1 is no boolean").arg(v));
         }
         if (type.isEmpty() || type == QLatin1String("n")) {
             if (v.trimmed().isEmpty()) return {};
             bool ok = false;
             const double d = v.trimmed().toDouble(&ok);
-            if (!ok || !std::isfinite(d)) fail(where + QStringLiteral(": %1 is no number").arg(v));
+            if (!ok || !std::isfinite(d)) fail(where() + QStringLiteral(": %1 is no number").arg(v));
             return d;
         }
         // Formula texts ("str"), error values ("e") and dates written as text ("d").
@@ -260,11 +316,21 @@ struct XlsxReader::Impl {
         sheet.title = titles[index];
         const QString part = sheet_parts[index];
         if (part.isEmpty() || !has(part)) fail(QStringLiteral("sheet '%1' has no data").arg(sheet.title));
-        Xml x(read(part), part);
+        Xml x(open(part), part);
 
-        std::vector<Placed> cells;
+        // The rows that hold values, by number, each as wide as its last value until the end.
+        std::map<int, std::vector<XlsxValue>> rows;
+        std::vector<XlsxValue>* current = nullptr;
+        int current_row = 0;
+        qint64 values = 0, text = 0;
         int row = 0, col = 0;
         int first = 0, last = 0, width = 0;
+        const auto too_large = [&] {
+            return QStringLiteral("sheet '%1' is too large (%2 rows by %3 columns)")
+                .arg(sheet.title)
+                .arg(static_cast<qint64>(last) - first + 1)
+                .arg(width);
+        };
         // The cell being read.
         QString type, v, inline_text;
         bool has_v = false, has_is = false, in_v = false;
@@ -313,30 +379,55 @@ struct XlsxReader::Impl {
             } else if (x.reader().isCharacters() && in_v) {
                 x.append(v, x.reader().text());
             } else if (x.ends(QLatin1String("c"))) {
-                const QString where = QStringLiteral("%1 cell %2:%3").arg(part).arg(row).arg(cell_col);
+                const auto where = [&] {
+                    return QStringLiteral("%1 cell %2:%3").arg(part).arg(row).arg(cell_col);
+                };
                 XlsxValue value = value_of(type, v, inline_text, has_v, has_is, where);
                 if (std::holds_alternative<std::monostate>(value)) continue;
-                if (static_cast<qint64>(cells.size()) >= limits.cells)
+                if (values >= limits.cells)
                     fail(QStringLiteral("sheet '%1' holds more cells than allowed").arg(sheet.title));
-                first = cells.empty() ? row : std::min(first, row);
+                ++values;
+                if (cell_col > limits.columns)
+                    fail(QStringLiteral("sheet '%1' is wider than %2 columns")
+                             .arg(sheet.title)
+                             .arg(limits.columns));
+                // Shared texts are held once by the shared strings, whatever number of cells show them.
+                if (const auto* t = std::get_if<QString>(&value); t && type != QLatin1String("s")) {
+                    text += t->size();
+                    if (text > limits.text_chars) {
+                        fail(QStringLiteral("sheet '%1' holds more than %2 characters of text")
+                                 .arg(sheet.title)
+                                 .arg(limits.text_chars));
+                    }
+                }
+                const bool taller = rows.empty() || row < first || row > last;
+                first = rows.empty() ? row : std::min(first, row);
                 last = std::max(last, row);
                 width = std::max(width, cell_col);
-                cells.push_back({row, cell_col, std::move(value)});
+                // Checked as the sheet grows by a row, so that what it holds stays within the limit.
+                if (taller && (static_cast<qint64>(last) - first + 1) * width > limits.cells)
+                    fail(too_large());
+                if (!current || current_row != row) {
+                    current = &rows[row];
+                    current_row = row;
+                    if (current->empty()) current->reserve(static_cast<size_t>(width));
+                }
+                if (current->size() < static_cast<size_t>(cell_col))
+                    current->resize(static_cast<size_t>(cell_col));
+                (*current)[static_cast<size_t>(cell_col - 1)] = std::move(value);
             }
         }
-        if (cells.empty()) return sheet;
-        const qint64 height = static_cast<qint64>(last) - first + 1;
-        if (height * width > limits.cells) {
-            fail(QStringLiteral("sheet '%1' is too large (%2 rows by %3 columns)")
-                     .arg(sheet.title)
-                     .arg(height)
-                     .arg(width));
-        }
+        if (rows.empty()) return sheet;
+        if ((static_cast<qint64>(last) - first + 1) * width > limits.cells) fail(too_large());
         sheet.first_row = first;
-        sheet.rows.assign(static_cast<size_t>(height), std::vector<XlsxValue>(static_cast<size_t>(width)));
-        for (Placed& c : cells)
-            sheet.rows[static_cast<size_t>(c.row - first)][static_cast<size_t>(c.col - 1)] =
-                std::move(c.value);
+        sheet.rows.reserve(static_cast<size_t>(last - first + 1));
+        auto it = rows.begin();
+        for (int r = first; r <= last; ++r) {
+            std::vector<XlsxValue> cells;
+            if (it != rows.end() && it->first == r) cells = std::move((it++)->second);
+            cells.resize(static_cast<size_t>(width));
+            sheet.rows.push_back(std::move(cells));
+        }
         return sheet;
     }
 };
@@ -366,7 +457,7 @@ XlsxReader::XlsxReader(const QString& path, XlsxLimits limits) : impl_(std::make
     if (shared.isEmpty() && impl_->has(QStringLiteral("xl/sharedStrings.xml")))
         shared = QStringLiteral("xl/sharedStrings.xml");
 
-    Xml x(impl_->read(workbook), workbook);
+    Xml x(impl_->open(workbook), workbook);
     while (x.next()) {
         if (!x.starts(QLatin1String("sheet"))) continue;
         impl_->titles << x.attr(QLatin1String("name"));

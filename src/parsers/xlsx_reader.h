@@ -21,10 +21,22 @@ struct XlsxSheet {
     std::vector<std::vector<XlsxValue>> rows;
 };
 
-// What a workbook may ask of memory before it is refused.
+// What a workbook may ask of memory before it is refused. The workbook read is an order export, and a
+// busy chain's month is tens of thousands of orders by about 30 columns; the defaults hold several
+// times that, and a sheet within them costs about 100 MB.
 struct XlsxLimits {
-    qint64 part_bytes = 256LL << 20;  // one inflated member
-    qint64 cells = 1LL << 23;         // rows times columns of one sheet
+    // One inflated part, read as it inflates and never held whole: the sheet XML of the largest sheet
+    // below is about 150 MiB.
+    qint64 part_bytes = 256LL << 20;
+    // Rows times columns of one sheet, the empty cells between included, since every row comes as wide
+    // as the sheet: 100,000 orders by 30 columns, 32 bytes a cell.
+    qint64 cells = 3'000'000;
+    // Columns of one sheet: an export has about 30, and 256 is as wide as spreadsheets went before 2007.
+    int columns = 256;
+    // Characters of text, 2 bytes each: those a sheet holds in its own cells (inline strings, formula
+    // texts), and those of the shared strings. An order has about 100 characters of text, so 32 Mi are
+    // three times the text of 100,000 orders.
+    qint64 text_chars = 1LL << 25;
 };
 
 class XlsxReader {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include "support/print.h"
 
 #include "common/error.h"
+#include "support/peak_memory.h"
 #include "support/xlsx_book.h"
+#include "support/zip_bombs.h"
 
 using namespace corvane;
 using corvane::test::BookCell;
@@ -72,6 +75,29 @@ void expect_totals(const Statement& st, double sales, long long orders, const st
         EXPECT_EQ(child.kind, "orders");
         EXPECT_EQ(child.file, st.file);
     }
+}
+
+// A workbook whose details sheet holds `rows` rows of `columns` numbers, written without ever holding the
+// sheet whole: a few hundred KB that inflate to over a hundred MiB of XML.
+void write_numbers_book(const QString& path, int rows, int columns) {
+    const QByteArray workbook =
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+        "<sheet name=\"Invoice Details\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const QByteArray rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+        "Target=\"worksheets/sheet1.xml\"/></Relationships>";
+    const QByteArray row = "<row>" + QByteArray("<c><v>1</v></c>").repeated(columns) + "</row>";
+    test::write_deflated_zip(
+        path,
+        {{"xl/workbook.xml", test::once(workbook)},
+         {"xl/_rels/workbook.xml.rels", test::once(rels)},
+         {"xl/worksheets/sheet1.xml",
+          test::repeated("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                         "<sheetData>",
+                         row, rows, "</sheetData></worksheet>")}});
 }
 
 }  // namespace
@@ -164,4 +190,22 @@ TEST_F(MrsoolXlsxTest, ReadsTheWorkbooksOfRealWriters) {
         EXPECT_EQ(out[0].file, path);
         expect_totals(out[0], 419.84, 6, {{"حفر الباطن", 217.75, 2}, {"رفحاء", 156.99, 3}, {"", 45.1, 1}});
     }
+}
+
+TEST_F(MrsoolXlsxTest, AWorkbookFarWiderThanAnyExportIsRefusedSoon) {
+    // 8,192 rows of 1,024 numbers: 126 MiB of XML in a file of a few hundred KB.
+    const QString path = dir.filePath("Mrsool_Orders.xlsx");
+    write_numbers_book(path, 8192, 1024);
+    ASSERT_LT(QFileInfo(path).size(), 1 << 20);
+    test::PeakMemory memory;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        parse_mrsool_xlsx(path, path);
+        ADD_FAILURE() << "no refusal";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), "XLSX: sheet 'Invoice Details' is wider than 256 columns");
+    }
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(memory.growth(), 32 << 20);
 }

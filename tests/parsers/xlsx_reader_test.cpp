@@ -281,6 +281,18 @@ TEST_F(XlsxReaderTest, RefusesWhatIsNoSoundWorkbook) {
          package(sheet_xml(
              "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"99\"><c r=\"Z99\"><v>1</v></c></row>")),
          "XLSX: sheet 'Data' is too large (99 rows by 26 columns)", XlsxLimits{1 << 20, 1000}},
+        {"cells wider than allowed", "wide.xlsx", package(sheet_xml("<row><c r=\"D1\"><v>1</v></c></row>")),
+         "XLSX: sheet 'Data' is wider than 3 columns", XlsxLimits{1 << 20, 1000, 3}},
+        {"more text in cells than allowed", "cell-text.xlsx",
+         package(sheet_xml("<row><c t=\"inlineStr\"><is><t>123456</t></is></c>"
+                           "<c t=\"str\"><f>A1</f><v>123456</v></c></row>")),
+         "XLSX: sheet 'Data' holds more than 10 characters of text", XlsxLimits{1 << 20, 1000, 3, 10}},
+        {"more shared text than allowed", "shared.xlsx",
+         package(sheet_xml(cell), sst("<si><t>123456</t></si><si><t>123456</t></si>")),
+         "XLSX: xl/sharedStrings.xml: more than 10 characters of text", XlsxLimits{1 << 20, 1000, 3, 10}},
+        {"a megabyte without markup", "run.xlsx",
+         package(sheet_xml("<row>" + QByteArray((1 << 20) + 1, ' ') + "</row>")),
+         "XLSX: xl/worksheets/sheet1.xml: more than 1 MiB without markup"},
     };
     write_file(at("text.xlsx"), "Order Status,Grand Total\nSuccessful,12\n");
     for (const auto& c : cases) {
@@ -292,4 +304,10 @@ TEST_F(XlsxReaderTest, RefusesWhatIsNoSoundWorkbook) {
             EXPECT_EQ(e.message().toStdString(), c.message) << c.what;
         }
     }
+    // A shared text counts once, however many cells show it.
+    write_zip(at("shown.xlsx"),
+              package(sheet_xml("<row>" + QByteArray("<c t=\"s\"><v>0</v></c>").repeated(3) + "</row>"),
+                      sst("<si><t>123456</t></si>")));
+    EXPECT_EQ(read_all(at("shown.xlsx"), XlsxLimits{1 << 20, 1000, 3, 10})[0].rows,
+              std::vector<Row>({{QString("123456"), QString("123456"), QString("123456")}}));
 }
