@@ -25,6 +25,9 @@ constexpr qsizetype MAX_TEXT = 32767;  // the most characters a spreadsheet cell
 // The XML reader holds a whole text or tag before it gives it. A cell's longest text takes at most
 // 330 KB even written as character references, so 1 MiB without a tag is no spreadsheet part.
 constexpr qint64 MAX_RUN = 1 << 20;
+// The XML reader keeps a record for every open element. The parts of a workbook nest about ten deep (a
+// rich text run in a cell of a row of a sheet), so 100 leaves room for any writer's extensions.
+constexpr int MAX_DEPTH = 100;
 
 [[noreturn]] void fail(const QString& message) {
     throw Error(QStringLiteral("XLSX: ") + message);
@@ -149,6 +152,9 @@ class Xml {
                              .arg(reader_.lineNumber())
                              .arg(reader_.errorString()));
         }
+        if (token == QXmlStreamReader::StartElement && ++depth_ > MAX_DEPTH)
+            fail(part_ + QStringLiteral(": elements nested deeper than %1").arg(MAX_DEPTH));
+        if (token == QXmlStreamReader::EndElement) --depth_;
         if (token != QXmlStreamReader::EndDocument) return true;
         stream_->drain();
         if (!stream_->problem().isEmpty()) fail(stream_->problem());
@@ -193,6 +199,7 @@ class Xml {
     std::unique_ptr<PartStream> stream_;
     QXmlStreamReader reader_;
     QString part_;
+    int depth_ = 0;  // elements open
 };
 
 struct Relationship {

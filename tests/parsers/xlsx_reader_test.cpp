@@ -290,6 +290,10 @@ TEST_F(XlsxReaderTest, RefusesWhatIsNoSoundWorkbook) {
         {"more shared text than allowed", "shared.xlsx",
          package(sheet_xml(cell), sst("<si><t>123456</t></si><si><t>123456</t></si>")),
          "XLSX: xl/sharedStrings.xml: more than 10 characters of text", XlsxLimits{1 << 20, 1000, 3, 10}},
+        {"elements nested a million deep", "deep.xlsx",
+         package(sheet_xml("<row><c t=\"inlineStr\"><is>" + QByteArray("<t>").repeated(1000000) +
+                           "</is></c></row>")),
+         "XLSX: xl/worksheets/sheet1.xml: elements nested deeper than 100"},
         {"a megabyte without markup", "run.xlsx",
          package(sheet_xml("<row>" + QByteArray((1 << 20) + 1, ' ') + "</row>")),
          "XLSX: xl/worksheets/sheet1.xml: more than 1 MiB without markup"},
