@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString& path = archive_path();
     if (!corvane::fuzz::write_input_archive(path, input)) return 0;
 
-    const corvane::PdfReader reader = [](const QString& file, const QString& display) {
+    const corvane::PdfReader reader = [](const std::filesystem::path& file, const QString& display) {
         if (!QFileInfo(file).isFile()) {
             std::fprintf(stderr, "the member %s was handed over without its file\n", qPrintable(display));
             std::abort();
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     corvane::IngestResult out;
     try {
-        corvane::read_zip(path, reader, out);
+        corvane::read_zip({corvane::native_path(path), path}, reader, out);
     } catch (const corvane::Error&) {
     }
     QFile::remove(path);

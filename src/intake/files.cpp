@@ -11,7 +11,6 @@
 
 #include "common/error.h"
 #include "common/sha256.h"
-#include "common/text.h"
 #include "intake/ingest.h"
 
 namespace corvane {
@@ -23,68 +22,75 @@ namespace {
 // The digest is fed in blocks of this size, so a file of any size costs one block of memory.
 constexpr size_t HASH_BLOCK = 1 << 20;
 
-QString from_native(const fs::path& p) { return QFile::decodeName(QByteArray::fromStdString(p.native())); }
+QString shown_name(const fs::path& p) {
+    return QFile::decodeName(QByteArray::fromStdString(p.native()));
+}
 
 QString join(const QString& folder, const QString& name) {
     if (folder.endsWith(u'/')) return folder + name;
     return folder + u'/' + name;
 }
 
-void walk(const QString& folder, Listing& out) {
-    QStringList files;
-    std::vector<QString> folders;
+void walk(const ListedFile& folder, Listing& out) {
+    std::vector<ListedFile> files, folders;
     std::error_code ec;
-    fs::directory_iterator it(fs::path(QFile::encodeName(folder).toStdString()), ec);
+    fs::directory_iterator it(folder.native, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const fs::directory_entry& entry = *it;
-        std::error_code e1;
-        const QString name = from_native(entry.path().filename());
+        ListedFile listed{entry.path(), join(folder.shown, shown_name(entry.path().filename()))};
         // A link to a folder is neither a file nor walked; any other entry that is no folder is a file.
+        std::error_code e1;
         if (entry.is_directory(e1)) {
             std::error_code e2;
-            if (!entry.is_symlink(e2)) folders.push_back(join(folder, name));
+            if (!entry.is_symlink(e2)) folders.push_back(std::move(listed));
         } else {
-            files.push_back(join(folder, name));
+            files.push_back(std::move(listed));
         }
     }
     // A folder that cannot be listed, or stops part-way, says why; what it listed is still read.
     if (ec) {
         const QString why = QString::fromLocal8Bit(ec.message().c_str());
-        out.unlisted.push_back({folder, QStringLiteral("unreadable: ") + why, {}});
+        out.unlisted.push_back({folder.shown, QStringLiteral("unreadable: ") + why, {}});
     }
     // Sub-folders too go in code-point order: when copies of one invoice sit in two month folders, the copy
-    // read first counts, and its month must not depend on the file system.
-    const auto by_name = [&](const QString& a, const QString& b) {
-        return code_point_less(a.mid(folder.size()), b.mid(folder.size()));
+    // read first counts, and its month must not depend on the file system. The names' bytes are compared:
+    // for UTF-8 that is code-point order, and names in other encodings still get one fixed place.
+    const auto by_name = [](const ListedFile& a, const ListedFile& b) {
+        return a.native.native() < b.native.native();
     };
     std::sort(files.begin(), files.end(), by_name);
     std::sort(folders.begin(), folders.end(), by_name);
-    out.files += files;
-    for (const QString& sub : folders) walk(sub, out);
+    out.files.insert(out.files.end(), files.begin(), files.end());
+    for (const ListedFile& sub : folders) walk(sub, out);
 }
 
 }  // namespace
 
+fs::path native_path(const QString& path) {
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
 Listing iter_files(const QStringList& paths) {
     Listing out;
     for (const QString& p : paths) {
+        const ListedFile given{native_path(p), p};
         std::error_code ec;
-        if (!p.isEmpty() && fs::is_directory(fs::path(QFile::encodeName(p).toStdString()), ec)) {
-            walk(p, out);
+        if (!p.isEmpty() && fs::is_directory(given.native, ec)) {
+            walk(given, out);
         } else {
-            out.files.push_back(p);
+            out.files.push_back(given);
         }
     }
     return out;
 }
 
-QString file_hash(const QString& path) {
+QString file_hash(const fs::path& file) {
     const auto fail = [&](int code) {
-        return Error(QString::fromLocal8Bit(std::strerror(code)) + ": " + path);
+        return Error(QString::fromLocal8Bit(std::strerror(code)) + ": " + shown_name(file));
     };
     // Opened without waiting, and only a regular file is read: opening a named pipe waits for a writer, and
     // a device such as /dev/zero never ends. O_NONBLOCK changes nothing for a regular file.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) throw fail(errno);
     struct Closer {
         int fd;

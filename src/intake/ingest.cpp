@@ -23,19 +23,21 @@ bool ends_with_any(const QString& lower, std::initializer_list<const char*> endi
     return false;
 }
 
-void read_loose_pdf(const QString& path, const QString& digest, const PdfReader& reader, FirstCopy& first,
+void read_loose_pdf(const ListedFile& file, const QString& digest, const PdfReader& reader, FirstCopy& first,
                     IngestResult& out) {
-    PdfResult result = cached(digest, path, [&] { return reader(path, path); });
+    const QString& path = file.shown;
+    PdfResult result = cached(digest, path, [&] { return reader(file.native, path); });
     first.app = !result.statements.empty()      ? result.statements.front().app
                 : result.skipped                ? detect_app_from_reason(result.skipped->reason)
                                                 : QString();
     append_pdf_result(std::move(result), path, folder_month(path), out);
 }
 
-void read_workbook(const QString& path, IngestResult& out) {
+void read_workbook(const ListedFile& file, IngestResult& out) {
+    const QString& path = file.shown;
     std::vector<Statement> statements;
     try {
-        statements = parse_mrsool_xlsx(path, path);
+        statements = parse_mrsool_xlsx(file.native, path);
     } catch (const std::exception& e) {
         out.skipped.push_back({path, QStringLiteral("unknown: ") + QString::fromUtf8(e.what()), {}});
         return;
@@ -93,26 +95,29 @@ std::pair<std::vector<Statement>, std::vector<Skipped>> dedupe_statements(std::v
 }
 
 IngestResult ingest(const QStringList& paths, const Progress& progress) {
-    return ingest_with(paths, progress, parse_pdf);
+    return ingest_with(paths, progress, [](const std::filesystem::path& file, const QString& display) {
+        return parse_pdf(file, display);
+    });
 }
 
 IngestResult ingest_with(const QStringList& paths, const Progress& progress, const PdfReader& read_pdf) {
     Listing listing = iter_files(paths);
-    const QStringList& files = listing.files;
+    const std::vector<ListedFile>& files = listing.files;
     const int total = static_cast<int>(files.size());
     IngestResult out;
     out.skipped = std::move(listing.unlisted);  // the walk comes before every file
     QHash<QString, FirstCopy> copies;  // digest -> the first file listed with it
 
     for (int i = 0; i < total; ++i) {
-        const QString& path = files[i];
+        const ListedFile& file = files[i];
+        const QString& path = file.shown;
         const QString lower = path.toLower();
         if (progress) progress(i + 1, total, base_name(path));
         if (!ends_with_any(lower, {".pdf", ".zip", ".xlsx", ".xls", ".csv"})) continue;
 
         QString digest;
         try {
-            digest = file_hash(path);
+            digest = file_hash(file.native);
         } catch (const Error& e) {
             out.skipped.push_back({path, QStringLiteral("unreadable: ") + e.message(), {}});
             continue;
@@ -126,11 +131,11 @@ IngestResult ingest_with(const QStringList& paths, const Progress& progress, con
         first.path = path;
 
         if (lower.endsWith(QLatin1String(".pdf"))) {
-            read_loose_pdf(path, digest, read_pdf, first, out);
+            read_loose_pdf(file, digest, read_pdf, first, out);
         } else if (lower.endsWith(QLatin1String(".zip"))) {
-            read_zip(path, read_pdf, out);
+            read_zip(file, read_pdf, out);
         } else if (lower.endsWith(QLatin1String(".xlsx")) && base_name(lower).contains(QLatin1String("mrsool"))) {
-            read_workbook(path, out);
+            read_workbook(file, out);
         } else {
             out.skipped.push_back({path, QStringLiteral("orders"), {}});
         }

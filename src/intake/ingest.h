@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -28,15 +29,27 @@ using Progress = std::function<void(int index, int total, const QString& name)>;
 // failure other than a refusal, an encrypted or unsupported ZIP member, a failed temporary file).
 IngestResult ingest(const QStringList& paths, const Progress& progress = {});
 
-// The same read with another PDF reader in place of parse_pdf (tests give a reader of their own).
-using PdfReader = std::function<PdfResult(const QString& path, const QString& display)>;
+// The same read with another PDF reader in place of parse_pdf (tests give a reader of their own). It
+// opens `file` and shows the document as `display`.
+using PdfReader = std::function<PdfResult(const std::filesystem::path& file, const QString& display)>;
 IngestResult ingest_with(const QStringList& paths, const Progress& progress, const PdfReader& read_pdf);
+
+// A file as the walk found it. Every open takes `native`, the bytes the system names it by; people see
+// `shown`, where bytes that are no UTF-8 (names from archives made on other systems) read as U+FFFD. A
+// QString cannot hold such bytes, so no Qt call may open a file by its shown name.
+struct ListedFile {
+    std::filesystem::path native;
+    QString shown;
+};
+
+// The native name of a path given as text: a path the user gave, or a temporary file of ours.
+std::filesystem::path native_path(const QString& path);
 
 // What the walk found below the paths: every file in reading order (per folder its files sorted by code
 // point, then its sub-folders depth first, also in code-point order), and the folders that could not be
 // listed, or stopped part-way, each set aside with "unreadable: " and the system's reason.
 struct Listing {
-    QStringList files;
+    std::vector<ListedFile> files;
     std::vector<Skipped> unlisted;
 };
 Listing iter_files(const QStringList& paths);
@@ -44,7 +57,7 @@ Listing iter_files(const QStringList& paths);
 // SHA-256 of the file's bytes, read in 1 MiB blocks. Throws Error with the system's description, or with
 // "not a regular file" for a named pipe, a device or a socket, which are never read: a pipe waits for a
 // writer and a device may never end. The readers that open a file after it was hashed rely on this.
-QString file_hash(const QString& path);
+QString file_hash(const std::filesystem::path& file);
 
 // Keeps the first statement of each (app, kind, invoice number); returns the kept ones and the records
 // of the dropped ones.

@@ -2,6 +2,9 @@
 
 #include "parsers/zip_handles.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -116,11 +119,16 @@ QByteArray read_at(QFile& f, quint64 at, qint64 size) {
 // checks each entry alone, not that two of them share bytes, which is how an overlap bomb makes a small
 // file inflate many times over and be read many times. Empty when the records are not as expected: the
 // archive reader then decides alone.
-std::vector<Span> entry_spans(const QString& path) {
+std::vector<Span> entry_spans(const std::filesystem::path& file) {
     constexpr qint64 END_RECORD = 22, MAX_COMMENT = 0xffff, LOCATOR = 20, END64_RECORD = 56;
     constexpr quint64 ENTRY = 46, LOCAL = 30, ALL_ONES = 0xffffffff;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    QFile f;  // opened by the name's own bytes, which a QString cannot always hold
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
     const quint64 size = static_cast<quint64>(f.size());
     const qint64 tail_at = std::max<qint64>(0, f.size() - END_RECORD - MAX_COMMENT);
     const QByteArray tail = read_at(f, tail_at, f.size() - tail_at);
@@ -213,14 +221,16 @@ QString extract(MemberStream& member, const QByteArray& head, const QString& tar
 
 }  // namespace
 
-void read_zip(const QString& path, const PdfReader& read_pdf, IngestResult& out, const ZipLimits& limits) {
+void read_zip(const ListedFile& file, const PdfReader& read_pdf, IngestResult& out, const ZipLimits& limits) {
+    const QString& path = file.shown;
     const Skipped bad_zip{path, QStringLiteral("unreadable: bad zip"), {}};
-    if (QFile(path).size() == 0) {  // the archive reader takes an empty file for an empty archive
+    std::error_code size_error;  // the archive reader takes an empty file for an empty archive
+    if (std::filesystem::file_size(file.native, size_error) == 0) {
         out.skipped.push_back(bad_zip);
         return;
     }
     int open_error = 0;
-    ZipArchive archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &open_error));
+    ZipArchive archive(zip_open(file.native.c_str(), ZIP_RDONLY, &open_error));
     if (!archive) {
         out.skipped.push_back(bad_zip);
         return;
@@ -231,7 +241,7 @@ void read_zip(const QString& path, const PdfReader& read_pdf, IngestResult& out,
 
     const QString month = folder_month(path);
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    const std::vector<Span> spans = entry_spans(path);
+    const std::vector<Span> spans = entry_spans(file.native);
     const bool know_spans = count >= 0 && spans.size() == static_cast<size_t>(count);
     std::map<quint64, quint64> taken;  // the spans of the entries met so far
     qint64 inflated = 0;               // by every member of the archive so far
@@ -264,8 +274,9 @@ void read_zip(const QString& path, const PdfReader& read_pdf, IngestResult& out,
                     }
                     digest = extract(member, head, target, display);
                 }
-                append_pdf_result(cached(digest, display, [&] { return read_pdf(target, display); }), display,
-                                  month, out);
+                append_pdf_result(
+                    cached(digest, display, [&] { return read_pdf(native_path(target), display); }), display,
+                    month, out);
                 QFile::remove(target);
             } else if (lower.endsWith(QStringLiteral(".xlsx")) || lower.endsWith(QStringLiteral(".xls"))) {
                 out.skipped.push_back({display, QStringLiteral("orders"), {}});

@@ -1,5 +1,6 @@
 #include "parsers/dispatch.h"
 
+#include <QFile>
 #include <functional>
 
 #include "common/error.h"
@@ -58,11 +59,15 @@ std::optional<QString> detect_app(const QString& text) {
     return std::nullopt;
 }
 
-PdfResult parse_pdf(const QString& path, const QString& display_arg) {
-    const QString display = display_arg.isEmpty() ? path : display_arg;
+PdfResult parse_pdf(const QString& path, const QString& display) {
+    return parse_pdf(std::filesystem::path(QFile::encodeName(path).toStdString()),
+                     display.isEmpty() ? path : display);
+}
+
+PdfResult parse_pdf(const std::filesystem::path& file, const QString& display) {
     std::vector<TextRow> rows;
     try {
-        rows = read_rows(path);
+        rows = read_rows(file);
     } catch (const std::exception& e) {
         return set_aside(display, QStringLiteral("unreadable: ") + QString::fromUtf8(e.what()));
     }

@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <filesystem>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -30,6 +31,10 @@ std::optional<QString> detect_app(const QString& text);
 // Reads the PDF at `path`; `display` is how the file is shown (an archive member's display path), the
 // path itself when empty. Only a failure other than a parser's refusal escapes as an exception.
 PdfResult parse_pdf(const QString& path, const QString& display = {});
+
+// The same for a file named by the system's own bytes, which a QString cannot hold when they are no UTF-8
+// (names from archives made on other systems).
+PdfResult parse_pdf(const std::filesystem::path& file, const QString& display);
 
 // What parse_pdf does once the document's rows are read: detection, the app's parser, the folder's month.
 PdfResult parse_rows(const std::vector<TextRow>& rows, const QString& display);

@@ -2,6 +2,7 @@
 // count; their grand totals give the sales, per branch and in all, rounded once at the end.
 #include "parsers/mrsool_xlsx.h"
 
+#include <QFile>
 #include <array>
 #include <cmath>
 
@@ -63,6 +64,10 @@ struct Branch {
 }  // namespace
 
 std::vector<Statement> parse_mrsool_xlsx(const QString& source, const QString& shown) {
+    return parse_mrsool_xlsx(std::filesystem::path(QFile::encodeName(source).toStdString()), shown);
+}
+
+std::vector<Statement> parse_mrsool_xlsx(const std::filesystem::path& source, const QString& shown) {
     const XlsxReader book(source);
     int details = -1;
     for (int i = 0; i < book.titles().size() && details < 0; ++i)

@@ -439,11 +439,15 @@ struct XlsxReader::Impl {
     }
 };
 
-XlsxReader::XlsxReader(const QString& path, XlsxLimits limits) : impl_(std::make_unique<Impl>()) {
-    impl_->path = path;
+XlsxReader::XlsxReader(const QString& path, XlsxLimits limits)
+    : XlsxReader(std::filesystem::path(QFile::encodeName(path).toStdString()), limits) {}
+
+XlsxReader::XlsxReader(const std::filesystem::path& file, XlsxLimits limits)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->path = QFile::decodeName(QByteArray::fromStdString(file.native()));
     impl_->limits = limits;
     int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    zip_t* z = zip_open(file.c_str(), ZIP_RDONLY, &code);
     if (!z) {
         if (code == ZIP_ER_NOZIP) fail(QStringLiteral("not a workbook (the file is no ZIP archive)"));
         fail(QStringLiteral("cannot open the workbook (%1)").arg(zip_error_text(code)));

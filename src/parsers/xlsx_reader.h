@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -43,6 +44,9 @@ class XlsxReader {
   public:
     // Opens the workbook and reads its sheet list and shared strings. Throws Error.
     explicit XlsxReader(const QString& path, XlsxLimits limits = {});
+    // The same for a file named by the system's own bytes, which a QString cannot hold when they are no
+    // UTF-8.
+    explicit XlsxReader(const std::filesystem::path& file, XlsxLimits limits = {});
     ~XlsxReader();
     XlsxReader(const XlsxReader&) = delete;
     XlsxReader& operator=(const XlsxReader&) = delete;

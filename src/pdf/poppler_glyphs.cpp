@@ -17,10 +17,10 @@
 #include <goo/GooString.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -521,10 +521,12 @@ QString detail(const std::vector<std::string>& messages) {
     return QStringLiteral(" (%1)").arg(QString::fromStdString(messages.front()));
 }
 
-bool looks_like_pdf(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    return f.read(1024).contains("%PDF-");
+bool looks_like_pdf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string head(1024, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    return head.find("%PDF-") != std::string::npos;
 }
 
 // Reads every page of an opened document; `looks_like_pdf` tells a damaged PDF from something else.
@@ -572,15 +574,20 @@ void read_document(PDFDoc& doc, const MessageScope& scope, const std::function<b
 }  // namespace
 
 void read_glyphs(const QString& path, const std::function<void(PageGlyphs&&)>& page_done) {
-    const QFileInfo info(path);
-    if (!info.exists()) throw PdfError(QStringLiteral("the file does not exist"));
-    if (!info.isFile()) throw PdfError(QStringLiteral("not a file"));
-    if (info.size() == 0) throw PdfError(QStringLiteral("the file is empty"));
+    read_glyphs(std::filesystem::path(QFile::encodeName(path).toStdString()), page_done);
+}
+
+void read_glyphs(const std::filesystem::path& file, const std::function<void(PageGlyphs&&)>& page_done) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status)) throw PdfError(QStringLiteral("the file does not exist"));
+    if (!std::filesystem::is_regular_file(status)) throw PdfError(QStringLiteral("not a file"));
+    if (std::filesystem::file_size(file, ec) == 0) throw PdfError(QStringLiteral("the file is empty"));
 
     ensure_poppler();
     MessageScope scope;
-    PDFDoc doc(std::make_unique<GooString>(QFile::encodeName(path).toStdString()));
-    const auto pdf_like = [&] { return looks_like_pdf(path); };
+    PDFDoc doc(std::make_unique<GooString>(file.native()));
+    const auto pdf_like = [&] { return looks_like_pdf(file); };
     read_document(doc, scope, pdf_like, page_done);
 }
 

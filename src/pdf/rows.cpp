@@ -103,6 +103,12 @@ std::vector<TextRow> read_rows(const QString& path) {
     return rows_from_lines(read_lines(path));
 }
 
+std::vector<TextRow> read_rows(const std::filesystem::path& file) {
+    std::vector<std::vector<TextLine>> pages;
+    read_glyphs(file, collect_lines(pages));
+    return rows_from_lines(pages);
+}
+
 std::vector<TextRow> read_rows_from_bytes(const QByteArray& bytes) {
     return rows_from_lines(read_lines_from_bytes(bytes));
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,9 @@ std::vector<TextRow> rows_from_lines(const std::vector<std::vector<TextLine>>& p
 
 // rows_from_lines(read_lines(path)). Throws PdfError.
 std::vector<TextRow> read_rows(const QString& path);
+
+// The same for a file named by the system's own bytes, which a QString cannot hold when they are no UTF-8.
+std::vector<TextRow> read_rows(const std::filesystem::path& file);
 
 // The same for a document held in memory: `bytes` are the whole file. Throws PdfError.
 std::vector<std::vector<TextLine>> read_lines_from_bytes(const QByteArray& bytes);

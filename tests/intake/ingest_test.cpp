@@ -33,6 +33,11 @@ protected:
         ASSERT_TRUE(dir.isValid());
         set_cache_dir({});
     }
+    // QDir removes neither names that are no UTF-8 nor paths past PATH_MAX.
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(QFile::encodeName(dir.path()).toStdString(), ec);
+    }
     QString at(const QString& rel) const { return dir.filePath(rel); }
     QStringList rel(const QStringList& paths) const {
         QStringList out;
@@ -44,6 +49,12 @@ protected:
     }
     QTemporaryDir dir;
 };
+
+QStringList shown(const std::vector<ListedFile>& files) {
+    QStringList out;
+    for (const ListedFile& f : files) out << f.shown;
+    return out;
+}
 
 std::vector<std::string> reasons(const IngestResult& r) {
     std::vector<std::string> out;
@@ -89,10 +100,10 @@ TEST_F(IngestTest, WalkListsSortedFilesBeforeSubFolders) {
     for (const char* name : {"b.pdf", "A.pdf", "a.txt", "sub/z.csv", "sub/deeper/y.pdf", "sub/a.pdf"})
         write_file(at(name), "x");
     std::filesystem::create_directory_symlink(at("sub").toStdString(), at("link").toStdString());
-    EXPECT_EQ(rel(iter_files({dir.path()}).files),
+    EXPECT_EQ(rel(shown(iter_files({dir.path()}).files)),
               QStringList({"A.pdf", "a.txt", "b.pdf", "sub/a.pdf", "sub/z.csv", "sub/deeper/y.pdf"}));
     // Given files are listed as they are, also when missing.
-    EXPECT_EQ(iter_files({at("b.pdf"), at("missing.pdf")}).files,
+    EXPECT_EQ(shown(iter_files({at("b.pdf"), at("missing.pdf")}).files),
               QStringList({at("b.pdf"), at("missing.pdf")}));
 }
 
@@ -100,9 +111,9 @@ TEST_F(IngestTest, FileHashReadsInBlocks) {
     QByteArray big(3 * (1 << 20) + 5, 'q');
     big[123456] = 'z';
     write_file(at("big.pdf"), big);
-    EXPECT_EQ(file_hash(at("big.pdf")),
+    EXPECT_EQ(file_hash(native_path(at("big.pdf"))),
               QString::fromLatin1(QCryptographicHash::hash(big, QCryptographicHash::Sha256).toHex()));
-    EXPECT_THROW(file_hash(at("missing.pdf")), Error);
+    EXPECT_THROW(file_hash(native_path(at("missing.pdf"))), Error);
 }
 
 TEST_F(IngestTest, RoutesEveryFileByItsEndingAndSetsCopiesAside) {
@@ -190,7 +201,6 @@ TEST_F(IngestTest, FoldersThatCannotBeListedAreSetAsideWithTheSystemsReason) {
 
     const IngestResult r = read({dir.path()});
     chmod(at("locked").toLocal8Bit().constData(), 0700);
-    std::filesystem::remove_all(at("deep").toStdString());  // QDir cannot remove paths that long
 
     ASSERT_EQ(r.statements.size(), 1u);
     EXPECT_EQ(r.statements[0].file, at("good.pdf"));
@@ -199,6 +209,39 @@ TEST_F(IngestTest, FoldersThatCannotBeListedAreSetAsideWithTheSystemsReason) {
         EXPECT_EQ(r.skipped[i].file, want[i].first);
         EXPECT_EQ(r.skipped[i].reason, want[i].second);
         EXPECT_EQ(r.skipped[i].app, "");
+    }
+}
+
+TEST_F(IngestTest, NamesInOtherEncodingsAreReadAndShownWithReplacementCharacters) {
+    // Archives made on other systems leave names in their own encodings: Arabic "فاتورة" in CP1256 for a
+    // loose invoice, Latin-1 "résumé" for a folder that holds the orders workbook and an archive.
+    namespace fs = std::filesystem;
+    const QString samples = QStringLiteral(CORVANE_FIXTURES "/../../samples/2025-03/");
+    const fs::path month = fs::path(QFile::encodeName(at("2025-03")).toStdString());
+    const std::string cp1256 = "\xdd\xc7\xca\xe6\xd1\xc9", latin1 = "r\xe9sum\xe9";
+    fs::create_directories(month / latin1);
+    fs::copy_file((samples + "jahez-2503001234.pdf").toStdString(), month / (cp1256 + ".pdf"));
+    fs::copy_file((samples + "Mrsool_Orders_2025-03.xlsx").toStdString(),
+                  month / latin1 / "Mrsool_Orders.xlsx");
+    QFile keeta(samples + "keeta-3025033100004417250016.pdf");
+    ASSERT_TRUE(keeta.open(QIODevice::ReadOnly));
+    write_zip(at("archive.zip"), {{"keeta.pdf", keeta.readAll()}});
+    fs::rename(QFile::encodeName(at("archive.zip")).toStdString(), month / latin1 / "archive.zip");
+
+    const IngestResult r = ingest({dir.path()});
+
+    const QString folder = at(QStringLiteral("2025-03/r\uFFFDsum\uFFFD/"));
+    const std::pair<QString, QString> want[] = {
+        {"jahez", at(QStringLiteral("2025-03/\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD.pdf"))},
+        {"mrsool", folder + "Mrsool_Orders.xlsx"},
+        {"keeta", folder + "archive.zip::keeta.pdf"},
+    };
+    EXPECT_TRUE(r.skipped.empty()) << testing::PrintToString(reasons(r));
+    ASSERT_EQ(r.statements.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(r.statements[i].app, want[i].first);
+        EXPECT_EQ(r.statements[i].file, want[i].second);
+        EXPECT_EQ(r.statements[i].month, "2025-03");
     }
 }
 

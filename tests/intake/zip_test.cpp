@@ -125,7 +125,7 @@ TEST_F(ZipTest, AnEncryptedMemberEndsTheRead) {
 
 TEST_F(ZipTest, AParserFailureEndsTheRead) {
     write_zip(at("p.zip"), {{"x.pdf", pdf("boom")}});
-    auto failing = [](const QString&, const QString&) -> PdfResult {
+    auto failing = [](const std::filesystem::path&, const QString&) -> PdfResult {
         throw std::runtime_error("parser broke");
     };
     EXPECT_THROW(ingest_with({at("p.zip")}, {}, failing), std::runtime_error);
@@ -142,7 +142,7 @@ TEST_F(ZipTest, AMemberThatDoesNotBeginLikeAPdfIsSetAsideUnwritten) {
                             {"text.pdf", "app=jahez inv=4"},
                             {"empty.pdf", ""}});
     QStringList read;
-    auto reader = [&](const QString& path, const QString& display) {
+    auto reader = [&](const std::filesystem::path& path, const QString& display) {
         read << display.section("::", 1);
         return fake_pdf(path, display);
     };
@@ -216,7 +216,7 @@ TEST_F(ZipTest, BombsEndTheArchiveSoonAndKeepWhatCameBefore) {
 
         int reads = 0;
         qint64 largest_file = 0, most_files = 0;
-        auto reader = [&](const QString& path, const QString& display) {
+        auto reader = [&](const std::filesystem::path& path, const QString& display) {
             ++reads;
             largest_file = std::max(largest_file, QFileInfo(path).size());
             most_files =
@@ -227,7 +227,7 @@ TEST_F(ZipTest, BombsEndTheArchiveSoonAndKeepWhatCameBefore) {
         QElapsedTimer clock;
         clock.start();
         IngestResult r;
-        read_zip(arch, reader, r, limits);
+        read_zip({native_path(arch), arch}, reader, r, limits);
         EXPECT_LT(clock.elapsed(), 5000);
         EXPECT_LT(memory.growth(), 64 << 20);
 

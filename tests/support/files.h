@@ -4,11 +4,15 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFileInfo>
-#include <stdexcept>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,10 +35,9 @@ inline void write_file(const QString& path, const QByteArray& bytes) {
 
 // "app=jahez inv=7" gives one invoice of that app and number; "skip=<reason>" gives that record. A first
 // line "%PDF-…", which an archive's members need to be taken for PDFs, is passed over.
-inline PdfResult fake_pdf(const QString& path, const QString& display) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    QString text = QString::fromUtf8(f.readAll());
+inline PdfResult fake_pdf(const std::filesystem::path& file, const QString& display) {
+    std::ifstream in(file, std::ios::binary);
+    QString text = QString::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
     if (text.startsWith("%PDF-")) text = text.mid(text.indexOf(u'\n') + 1);
     if (text.startsWith("skip=")) return {{}, Skipped{display, text.mid(5), {}}};
     Statement st;
