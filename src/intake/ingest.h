@@ -55,8 +55,9 @@ struct Listing {
 Listing iter_files(const QStringList& paths);
 
 // SHA-256 of the file's bytes, read in 1 MiB blocks. Throws Error with the system's description, or with
-// "not a regular file" for a named pipe, a device or a socket, which are never read: a pipe waits for a
-// writer and a device may never end. The readers that open a file after it was hashed rely on this.
+// "not a regular file" for a named pipe or a device, which are never read: a pipe waits for a writer and
+// a device may never end (a socket does not open at all). The readers that open a file after it was
+// hashed rely on this.
 QString file_hash(const std::filesystem::path& file);
 
 // Keeps the first statement of each (app, kind, invoice number); returns the kept ones and the records
