@@ -79,8 +79,17 @@ std::optional<QByteArray> read_file(const QString& path) {
     }
 #endif
     if (f.size() > MAX_FILE_BYTES) return std::nullopt;
-    QByteArray bytes = f.read(MAX_FILE_BYTES + 1);
-    if (f.error() != QFileDevice::NoError || bytes.size() > MAX_FILE_BYTES) return std::nullopt;
+    // In pieces, so that a file of a few hundred bytes costs a few hundred bytes, and one that grows while
+    // it is read still stops past the cap.
+    QByteArray bytes;
+    char piece[16384];
+    for (;;) {
+        const qint64 n = f.read(piece, sizeof piece);
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        bytes.append(piece, n);
+        if (bytes.size() > MAX_FILE_BYTES) return std::nullopt;
+    }
     return bytes;
 }
 
