@@ -40,8 +40,11 @@ bool is_workbook(int fd) {
 }  // namespace
 
 std::optional<QString> refuse_target(const QString& read, const QString& target) {
-    const std::filesystem::path in(QFile::encodeName(read).toStdString()),
-        out(QFile::encodeName(target).toStdString());
+    return refuse_target(native_path(read), target);
+}
+
+std::optional<QString> refuse_target(const std::filesystem::path& in, const QString& target) {
+    const std::filesystem::path out = native_path(target);
     std::error_code ec;
     if (std::filesystem::equivalent(in, out, ec)) return QStringLiteral("is the path being read");
     // Opened without blocking, so that a named pipe in its place cannot stop the run.
@@ -61,17 +64,20 @@ std::optional<QString> refuse_target(const QString& read, const QString& target)
 }
 
 int cli_analyze(const QString& folder, const QString& out_xlsx, std::ostream& out, std::ostream& err) {
+    return cli_analyze(ListedFile{native_path(folder), folder}, out_xlsx, out, err);
+}
+
+int cli_analyze(const ListedFile& folder, const QString& out_xlsx, std::ostream& out, std::ostream& err) {
     // Swapped arguments would otherwise write the workbook over an invoice.
-    if (const auto refusal = refuse_target(folder, out_xlsx)) {
+    if (const auto refusal = refuse_target(folder.native, out_xlsx)) {
         err << "corvane: " << out_xlsx.toStdString() << ": " << refusal->toStdString() << "; not replaced"
             << std::endl;
         return 1;
     }
     // A mistyped path reads nothing (or one unreadable file); the run goes on as before, but says why.
     std::error_code ec;
-    if (std::filesystem::status(QFile::encodeName(folder).toStdString(), ec).type() ==
-        std::filesystem::file_type::not_found)
-        err << "corvane: " << folder.toStdString() << ": no such file or folder" << std::endl;
+    if (std::filesystem::status(folder.native, ec).type() == std::filesystem::file_type::not_found)
+        err << "corvane: " << folder.shown.toStdString() << ": no such file or folder" << std::endl;
     Settings settings;
     set_lang(settings.text(QStringLiteral("language")));
     try {
@@ -82,7 +88,7 @@ int cli_analyze(const QString& folder, const QString& out_xlsx, std::ostream& ou
 
     IngestResult result;
     try {
-        result = ingest({folder});
+        result = ingest(std::vector<ListedFile>{folder});
     } catch (const std::exception& e) {
         err << e.what() << std::endl;
         return 1;

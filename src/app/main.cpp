@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args << QFile::decodeName(argv[i]);
     switch (choose_mode(args)) {
         case Mode::Analyze:
-            return cli_analyze(args[1], args[2], std::cout, std::cerr);
+            // The folder by the argument's own bytes: a name that is no UTF-8 would not survive a QString.
+            return cli_analyze(listed_native(argv[2]), args[2], std::cout, std::cerr);
         case Mode::Help:
             std::cout << usage_text() << std::flush;
             return std::cout ? 0 : 1;

@@ -70,12 +70,25 @@ fs::path native_path(const QString& path) {
     return fs::path(QFile::encodeName(path).toStdString());
 }
 
+ListedFile listed_native(const fs::path& native) {
+    return {native, shown_name(native)};
+}
+
+std::vector<ListedFile> listed_paths(const QStringList& paths) {
+    std::vector<ListedFile> given;
+    for (const QString& p : paths) given.push_back({native_path(p), p});
+    return given;
+}
+
 Listing iter_files(const QStringList& paths) {
+    return iter_files(listed_paths(paths));
+}
+
+Listing iter_files(const std::vector<ListedFile>& paths) {
     Listing out;
-    for (const QString& p : paths) {
-        const ListedFile given{native_path(p), p};
+    for (const ListedFile& given : paths) {
         std::error_code ec;
-        if (!p.isEmpty() && fs::is_directory(given.native, ec)) {
+        if (!given.native.empty() && fs::is_directory(given.native, ec)) {
             walk(given, out);
         } else {
             out.files.push_back(given);

@@ -95,12 +95,21 @@ std::pair<std::vector<Statement>, std::vector<Skipped>> dedupe_statements(std::v
 }
 
 IngestResult ingest(const QStringList& paths, const Progress& progress) {
+    return ingest(listed_paths(paths), progress);
+}
+
+IngestResult ingest(const std::vector<ListedFile>& paths, const Progress& progress) {
     return ingest_with(paths, progress, [](const std::filesystem::path& file, const QString& display) {
         return parse_pdf(file, display);
     });
 }
 
 IngestResult ingest_with(const QStringList& paths, const Progress& progress, const PdfReader& read_pdf) {
+    return ingest_with(listed_paths(paths), progress, read_pdf);
+}
+
+IngestResult ingest_with(const std::vector<ListedFile>& paths, const Progress& progress,
+                         const PdfReader& read_pdf) {
     Listing listing = iter_files(paths);
     const std::vector<ListedFile>& files = listing.files;
     const int total = static_cast<int>(files.size());

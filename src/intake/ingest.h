@@ -22,18 +22,6 @@ struct IngestResult {
     std::vector<Skipped> skipped;
 };
 
-// Called before each listed file is examined: its 1-based number, the number of files, its base name.
-using Progress = std::function<void(int index, int total, const QString& name)>;
-
-// Reads every file below `paths`. Throws Error only for the failures that end a read (a parser
-// failure other than a refusal, an encrypted or unsupported ZIP member, a failed temporary file).
-IngestResult ingest(const QStringList& paths, const Progress& progress = {});
-
-// The same read with another PDF reader in place of parse_pdf (tests give a reader of their own). It
-// opens `file` and shows the document as `display`.
-using PdfReader = std::function<PdfResult(const std::filesystem::path& file, const QString& display)>;
-IngestResult ingest_with(const QStringList& paths, const Progress& progress, const PdfReader& read_pdf);
-
 // A file as the walk found it. Every open takes `native`, the bytes the system names it by; people see
 // `shown`, where bytes that are no UTF-8 (names from archives made on other systems) read as U+FFFD. A
 // QString cannot hold such bytes, so no Qt call may open a file by its shown name.
@@ -45,6 +33,29 @@ struct ListedFile {
 // The native name of a path given as text: a path the user gave, or a temporary file of ours.
 std::filesystem::path native_path(const QString& path);
 
+// A path as the system names it (the bytes of a command-line argument), shown with U+FFFD for bytes that
+// are no UTF-8.
+ListedFile listed_native(const std::filesystem::path& native);
+
+// Paths given as text, each with its native name (native_path).
+std::vector<ListedFile> listed_paths(const QStringList& paths);
+
+// Called before each listed file is examined: its 1-based number, the number of files, its base name.
+using Progress = std::function<void(int index, int total, const QString& name)>;
+
+// Reads every file below `paths`. Throws Error only for the failures that end a read (a parser
+// failure other than a refusal, an encrypted or unsupported ZIP member, a failed temporary file).
+IngestResult ingest(const QStringList& paths, const Progress& progress = {});
+IngestResult ingest(const std::vector<ListedFile>& paths, const Progress& progress = {});
+
+// The same read with another PDF reader in place of parse_pdf (tests give a reader of their own). It
+// opens `file` and shows the document as `display`.
+using PdfReader = std::function<PdfResult(const std::filesystem::path& file, const QString& display)>;
+IngestResult ingest_with(const QStringList& paths, const Progress& progress, const PdfReader& read_pdf);
+IngestResult ingest_with(const std::vector<ListedFile>& paths, const Progress& progress,
+                         const PdfReader& read_pdf);
+
+
 // What the walk found below the paths: every file in reading order (per folder its files sorted by code
 // point, then its sub-folders depth first, also in code-point order), and the folders that could not be
 // listed, or stopped part-way, each set aside with "unreadable: " and the system's reason.
@@ -53,6 +64,7 @@ struct Listing {
     std::vector<Skipped> unlisted;
 };
 Listing iter_files(const QStringList& paths);
+Listing iter_files(const std::vector<ListedFile>& paths);
 
 // SHA-256 of the file's bytes, read in 1 MiB blocks. Throws Error with the system's description, or with
 // "not a regular file" for a named pipe or a device, which are never read: a pipe waits for a writer and

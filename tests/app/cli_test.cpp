@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -87,6 +88,21 @@ TEST(Cli, DocumentsThatAddUpExitWithZero) {
     err.str({});
     EXPECT_EQ(cli_analyze(dir.path(), outdir.filePath("out.xlsx"), full, err), 1);
     EXPECT_NE(err.str().find("cannot write the summary line"), std::string::npos) << err.str();
+}
+
+TEST(Cli, ReadsAFolderNamedInAnotherEncoding) {
+    // "فاتورة" in Windows-1256, as an archive made on another system names it: no UTF-8, so a QString
+    // cannot carry the name to the open.
+    QTemporaryDir outdir;
+    const std::filesystem::path folder =
+        std::filesystem::path(QFile::encodeName(outdir.path()).toStdString()) / "\xdd\xc7\xca\xe6\xd1\xc9";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    std::filesystem::copy_file(CORVANE_FIXTURES "/jahez/jahez-invoice.pdf", folder / "jahez.pdf");
+    std::ostringstream out, err;
+    EXPECT_EQ(cli_analyze(listed_native(folder), outdir.filePath("out.xlsx"), out, err), 0);
+    EXPECT_EQ(out.str(), "statements=1 skipped=0 warnings=0\n");
+    EXPECT_EQ(err.str(), "");
+    std::filesystem::remove_all(folder);
 }
 
 namespace {
