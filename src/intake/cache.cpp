@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <filesystem>
 
 #include "common/error.h"
 #include "common/sha256.h"
+#include "common/small_file.h"
 #include "intake/ingest.h"
 #include "model/branches.h"
 #include "reader_fingerprint.h"
@@ -154,6 +156,14 @@ QString entry_path(const QString& digest) {
     return cache_folder() + QStringLiteral("/%1-%2.bin").arg(PARSER_VERSION).arg(digest.left(32));
 }
 
+// True when nothing is at the path, or a regular file itself (not a link to one).
+bool free_for_entry(const QString& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(native_path(path), ec);
+    return ec || status.type() == std::filesystem::file_type::not_found ||
+           status.type() == std::filesystem::file_type::regular;
+}
+
 }  // namespace
 
 QString reader_fingerprint() {
@@ -231,13 +241,15 @@ PdfResult cached(const QString& digest, const QString& display, const std::funct
     if (cache_folder().isEmpty()) return compute();
     const QString path = entry_path(digest);
     const QString rules = custom_rules_key();
-    {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly) && f.size() <= MAX_ENTRY) {
-            if (auto hit = decode_entry(f.readAll(), display, rules)) return *hit;
-        }
+    // Whatever stands in the entry's place (a named pipe, a link to a device) is no entry: it is read
+    // afresh, and the entry written over it.
+    if (const auto bytes = read_small_file(path, MAX_ENTRY)) {
+        if (auto hit = decode_entry(*bytes, display, rules)) return *hit;
     }
     PdfResult result = compute();
+    // The writer would follow a link and replace its target (a link to /dev/zero would put the entry in
+    // /dev, as root over the device itself): anything but a regular file in the entry's place goes first.
+    if (!free_for_entry(path)) QFile::remove(path);
     QSaveFile out(path);
     if (out.open(QIODevice::WriteOnly)) {
         out.write(encode_entry(display, rules, result));

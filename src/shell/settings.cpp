@@ -9,12 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "common/small_file.h"
+
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace corvane {
@@ -60,43 +58,10 @@ bool writable_dir(const QString& dir) {
     return written && probe.error() == QFileDevice::NoError && probe.remove();
 }
 
-// The file's bytes, or nothing when it is missing, unreadable, too large or not a regular file: a named
-// pipe would block the start until some writer came, a link to /dev/zero would never end.
-std::optional<QByteArray> read_file(const QString& path) {
-    QFile f;
-#ifdef _WIN32
-    if (!QFileInfo(path).isFile()) return std::nullopt;
-    f.setFileName(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-#else
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-#endif
-    if (f.size() > MAX_FILE_BYTES) return std::nullopt;
-    // In pieces, so that a file of a few hundred bytes costs a few hundred bytes, and one that grows while
-    // it is read still stops past the cap.
-    QByteArray bytes;
-    char piece[16384];
-    for (;;) {
-        const qint64 n = f.read(piece, sizeof piece);
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        bytes.append(piece, n);
-        if (bytes.size() > MAX_FILE_BYTES) return std::nullopt;
-    }
-    return bytes;
-}
-
-// The file's object, or nothing when the file cannot be read (read_file) or is not a JSON object in clean
+// The file's object, or nothing when the file cannot be read (read_small_file) or is not a JSON object in clean
 // UTF-8 nested at most MAX_DEPTH levels.
 std::optional<Json> read_object(const QString& path) {
-    const std::optional<QByteArray> file = read_file(path);
+    const std::optional<QByteArray> file = read_small_file(path, MAX_FILE_BYTES);
     if (!file) return std::nullopt;
     const QByteArray& bytes = *file;
     // nlohmann would skip a byte-order mark silently; the file format has none.

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "common/sha256.h"
 #include "intake/ingest.h"
@@ -164,4 +169,38 @@ TEST(Cache, StoresComputesAgainWhenItMustAndCanBeSwitchedOff) {
     cached(digest, "/p.pdf", compute);
     cached(digest, "/p.pdf", compute);
     EXPECT_EQ(computed, 6);
+}
+
+TEST(Cache, SomethingElseInAnEntrysPlaceIsReadAfreshAndReplacedItself) {
+    QTemporaryDir dir, elsewhere;
+    set_cache_dir(dir.path());
+    int computed = 0;
+    auto compute = [&] {
+        ++computed;
+        return rich_result();
+    };
+    const auto entry = [&](char16_t c) { return dir.filePath("4-" + QString(32, c) + ".bin"); };
+    // A named pipe would wait for a writer for ever; a link would lead the writer to replace its target.
+    ASSERT_EQ(mkfifo(QFile::encodeName(entry(u'b')).constData(), 0600), 0);
+    const QString target = elsewhere.filePath("mine.txt");
+    write_file(target, "not the cache's");
+    ASSERT_TRUE(QFile::link(target, entry(u'c')));
+    std::vector<char16_t> digits = {u'b', u'c'};
+    // As root, a writer that followed the link would replace the device itself: tried only where it cannot.
+    if (geteuid() != 0) {
+        ASSERT_TRUE(QFile::link("/dev/zero", entry(u'd')));
+        digits.push_back(u'd');
+    }
+    for (char16_t c : digits) {
+        SCOPED_TRACE(char(c));
+        EXPECT_EQ(cached(QString(64, c), "/p.pdf", compute), rich_result());
+        EXPECT_EQ(cached(QString(64, c), "/p.pdf", compute), rich_result());
+        const QFileInfo now(entry(c));
+        EXPECT_TRUE(now.isFile() && !now.isSymLink());
+    }
+    EXPECT_EQ(computed, int(digits.size()));
+    QFile mine(target);
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), "not the cache's");
+    set_cache_dir({});
 }
