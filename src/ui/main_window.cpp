@@ -69,7 +69,7 @@ void guarded(QLabel* status, F&& f) {
     }
 }
 
-void work(QStringList paths, ReadFn read_fn, Bridge* bridge, std::atomic<bool>* stop) {
+void work(std::vector<ListedFile> paths, ReadFn read_fn, Bridge* bridge, std::atomic<bool>* stop) {
     auto outcome = std::make_shared<ReadOutcome>();
     try {
         outcome->result = read_fn(paths, [&](int a, int b, const QString& name) {
@@ -126,10 +126,24 @@ FileDialogs FileDialogs::native() {
     return d;
 }
 
+std::optional<ListedFile> dropped_file(const QUrl& url) {
+    if (!url.isLocalFile()) return std::nullopt;
+#ifdef _WIN32
+    const QString path = url.toLocalFile();
+    return ListedFile{native_path(path), path};
+#else
+    // A remote host in a file URL is no file here; toLocalFile would keep it as a UNC-like "//host/path".
+    if (!url.host().isEmpty() && url.host() != QLatin1String("localhost")) return std::nullopt;
+    const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (bytes.isEmpty()) return std::nullopt;
+    return listed_native(std::filesystem::path(bytes.toStdString()));
+#endif
+}
+
 MainWindow::MainWindow(QApplication* app_, Settings settings_)
     : app(app_), settings(std::move(settings_)), bridge(new Bridge(this)) {
     qRegisterMetaType<std::shared_ptr<ReadOutcome>>();
-    read_fn = [](const QStringList& p, const Progress& progress) { return ingest(p, progress); };
+    read_fn = [](const std::vector<ListedFile>& p, const Progress& progress) { return ingest(p, progress); };
     connect(bridge, &Bridge::progress, this, &MainWindow::_progress);
     connect(bridge, &Bridge::done, this, &MainWindow::_done);
     setAcceptDrops(true);
@@ -324,10 +338,10 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    QStringList dropped;
+    std::vector<ListedFile> dropped;
     for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile()) dropped << url.toLocalFile();
-    guarded(status, [&] { read(dropped); });
+        if (auto file = dropped_file(url)) dropped.push_back(std::move(*file));
+    guarded(status, [&] { read_listed(dropped); });
     event->acceptProposedAction();
 }
 
@@ -412,7 +426,7 @@ void MainWindow::open_settings() {
     save_settings();
     set_custom_rules(settings.text(QStringLiteral("branch_rules")));
     status->setText(text("reread"));
-    if (!paths.isEmpty()) read({});
+    if (!paths.empty()) read_listed({});
 }
 
 void MainWindow::about() {
@@ -421,8 +435,14 @@ void MainWindow::about() {
 }
 
 void MainWindow::read(const QStringList& new_paths) {
-    for (const QString& p : new_paths)
-        if (!paths.contains(p)) paths << p;
+    read_listed(listed_paths(new_paths));
+}
+
+void MainWindow::read_listed(const std::vector<ListedFile>& new_paths) {
+    for (const ListedFile& p : new_paths) {
+        const auto same = [&](const ListedFile& known) { return known.native == p.native; };
+        if (std::none_of(paths.begin(), paths.end(), same)) paths.push_back(p);
+    }
     if (reading()) {
         reread_pending_ = true;  // one read at a time: the whole list is read again when this one ends
         return;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
+#include <QUrl>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -44,7 +45,12 @@ struct FileDialogs {
 };
 
 // How the worker reads: ingest, or a stand-in in tests.
-using ReadFn = std::function<IngestResult(const QStringList& paths, const Progress& progress)>;
+using ReadFn = std::function<IngestResult(const std::vector<ListedFile>& paths, const Progress& progress)>;
+
+// The file a dropped URL names, by the bytes of its name: the URL carries a name that is no UTF-8 as
+// percent-encoded bytes, which a QString would turn into replacement characters. Nothing for a URL that is
+// no local file.
+std::optional<ListedFile> dropped_file(const QUrl& url);
 
 // Keeta's agreed commission when the settings hold no usable number.
 inline constexpr double DEFAULT_KEETA_CAP = 22.0;
@@ -77,6 +83,7 @@ class MainWindow : public QMainWindow {
     // Adds the paths (each once) and reads the whole list again on the worker. While a read runs, the paths
     // join the list and the whole list is read again as soon as that read ends.
     void read(const QStringList& new_paths);
+    void read_listed(const std::vector<ListedFile>& new_paths);
     bool reading() const { return worker_.joinable(); }
 
     void refresh_all();
@@ -89,7 +96,7 @@ class MainWindow : public QMainWindow {
     // State, open to the tests that drive the window.
     QApplication* app;
     Settings settings;
-    QStringList paths;
+    std::vector<ListedFile> paths;
     std::vector<Statement> statements;
     std::vector<Skipped> skipped;
     Bridge* bridge;

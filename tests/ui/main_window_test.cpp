@@ -31,6 +31,12 @@ namespace {
 
 const QString SAMPLES = QStringLiteral(CORVANE_FIXTURES "/../../samples");
 
+QStringList shown(const std::vector<ListedFile>& files) {
+    QStringList out;
+    for (const ListedFile& f : files) out << f.shown;
+    return out;
+}
+
 Statement invoice(QString app, QString month, double commission, std::optional<double> sales) {
     Statement st;
     st.app = app;
@@ -164,7 +170,7 @@ TEST_F(WindowTest, AFilterChoiceSurvivesARefreshAndFallsBackWhenItsValueIsGone) 
 
 TEST_F(WindowTest, ALanguageSwitchDuringAReadKeepsTheReadStateAndFillsTheRebuiltTables) {
     std::atomic<bool> release{false};
-    w->read_fn = [&](const QStringList&, const Progress& progress) {
+    w->read_fn = [&](const std::vector<ListedFile>&, const Progress& progress) {
         progress(1, 1, "a.pdf");
         while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         IngestResult r;
@@ -192,7 +198,7 @@ TEST_F(WindowTest, ALanguageSwitchDuringAReadKeepsTheReadStateAndFillsTheRebuilt
 TEST_F(WindowTest, AFailingReadKeepsTheOldTablesAndShowsItsReason) {
     w->statements = {invoice("jahez", "2025-03", 100, 1000.0)};
     w->refresh_all();
-    w->read_fn = [](const QStringList&, const Progress&) -> IngestResult {
+    w->read_fn = [](const std::vector<ListedFile>&, const Progress&) -> IngestResult {
         throw Error("archive.zip: encrypted member");
     };
     w->read({"/x"});
@@ -200,25 +206,40 @@ TEST_F(WindowTest, AFailingReadKeepsTheOldTablesAndShowsItsReason) {
     EXPECT_EQ(w->status->text(), "archive.zip: encrypted member");
     EXPECT_EQ(w->t_sum->rowCount(), 1);
     EXPECT_EQ(w->statements.size(), 1u);
-    EXPECT_EQ(w->paths, QStringList{"/x"});
+    EXPECT_EQ(shown(w->paths), QStringList{"/x"});
     for (const auto& [key, b] : w->btns) EXPECT_TRUE(b->isEnabled()) << key.toStdString();
+}
+
+TEST(DroppedFile, KeepsTheBytesOfTheName) {
+    // A folder named in Windows-1256 ("فاتورة"), as a file manager sends it; a name in UTF-8; a URL that
+    // is no local file.
+    const auto cp1256 = dropped_file(QUrl::fromEncoded("file:///in/%DD%C7%CA%E6%D1%C9/a%20b.pdf"));
+    ASSERT_TRUE(cp1256);
+    EXPECT_EQ(cp1256->native.native(), "/in/\xdd\xc7\xca\xe6\xd1\xc9/a b.pdf");
+    EXPECT_EQ(cp1256->shown, QString::fromUtf8("/in/\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD/a b.pdf"));
+    const auto utf8 = dropped_file(QUrl::fromLocalFile(QString::fromUtf8("/in/فواتير/مارس.pdf")));
+    ASSERT_TRUE(utf8);
+    EXPECT_EQ(utf8->native.native(), "/in/فواتير/مارس.pdf");
+    EXPECT_EQ(utf8->shown, QString::fromUtf8("/in/فواتير/مارس.pdf"));
+    EXPECT_FALSE(dropped_file(QUrl("https://example.com/a.pdf")));
+    EXPECT_FALSE(dropped_file(QUrl("file://server/share/a.pdf")));
 }
 
 TEST_F(WindowTest, ADropDuringAReadIsReadWithTheWholeListWhenTheReadEnds) {
     std::atomic<bool> release{false};
     std::mutex m;
     std::vector<QStringList> calls;
-    w->read_fn = [&](const QStringList& paths, const Progress&) {
+    w->read_fn = [&](const std::vector<ListedFile>& paths, const Progress&) {
         {
             std::lock_guard lock(m);
-            calls.push_back(paths);
+            calls.push_back(shown(paths));
         }
         while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return IngestResult{};
     };
     w->read({"/a"});
     w->read({"/b", "/a"});  // what a drop does while the buttons are disabled
-    EXPECT_EQ(w->paths, (QStringList{"/a", "/b"}));
+    EXPECT_EQ(shown(w->paths), (QStringList{"/a", "/b"}));
     release = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->reading() && calls.size() == 2; }, 10000));
     EXPECT_EQ(calls[0], QStringList{"/a"});
@@ -330,10 +351,10 @@ TEST_F(WindowTest, AHandEditedKeetaCapThatIsNoNumberKeepsTheContractsCap) {
 
 TEST_F(WindowTest, ClearLeavesHeadersAndFirstFilterEntries) {
     w->statements = {invoice("jahez", "2025-03", 100, 1000.0)};
-    w->paths = {"/a"};
+    w->paths = listed_paths({"/a"});
     w->refresh_all();
     w->clear();
-    EXPECT_TRUE(w->paths.isEmpty());
+    EXPECT_TRUE(w->paths.empty());
     EXPECT_EQ(w->t_sum->rowCount(), 0);
     EXPECT_EQ(w->t_sum->columnCount(), 13);
     EXPECT_EQ(w->t_notes->columnCount(), 3);
@@ -384,7 +405,7 @@ TEST_F(WindowTest, SettingsCancelChangesNothingAndSaveStoresClampsAndReadsAgain)
 
     // Save with no paths: the reread text and no read; the clamped cap is stored and counts at once.
     int reads = 0;
-    w->read_fn = [&](const QStringList&, const Progress&) {
+    w->read_fn = [&](const std::vector<ListedFile>&, const Progress&) {
         ++reads;
         return IngestResult{};
     };
