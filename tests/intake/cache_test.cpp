@@ -130,7 +130,7 @@ TEST(CacheEntry, AHugeCountCostsLittle) {
         clock.start();
         EXPECT_FALSE(decode_entry(entry, "/in/x.pdf", ""));
         EXPECT_LT(clock.elapsed(), 1000);
-        EXPECT_LT(memory.growth(), 3 * SIZE);
+        EXPECT_LT(memory.growth(), test::memory_bound(3 * SIZE));
     }
 }
 

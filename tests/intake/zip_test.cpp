@@ -229,7 +229,7 @@ TEST_F(ZipTest, BombsEndTheArchiveSoonAndKeepWhatCameBefore) {
         IngestResult r;
         read_zip({native_path(arch), arch}, reader, r, limits);
         EXPECT_LT(clock.elapsed(), 5000);
-        EXPECT_LT(memory.growth(), 64 << 20);
+        EXPECT_LT(memory.growth(), test::memory_bound(64 << 20));
 
         ASSERT_EQ(r.statements.size(), 1u);
         EXPECT_EQ(r.statements[0].invoice_no, "1");

@@ -207,5 +207,5 @@ TEST_F(MrsoolXlsxTest, AWorkbookFarWiderThanAnyExportIsRefusedSoon) {
         EXPECT_EQ(e.message(), "XLSX: sheet 'Invoice Details' is wider than 256 columns");
     }
     EXPECT_LT(clock.elapsed(), 2000);
-    EXPECT_LT(memory.growth(), 32 << 20);
+    EXPECT_LT(memory.growth(), test::memory_bound(32 << 20));
 }

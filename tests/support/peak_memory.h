@@ -8,6 +8,15 @@
 
 namespace corvane::test {
 
+// What a bound on memory growth becomes in this build. Under AddressSanitizer every block carries red zones
+// and freed blocks wait in a quarantine before reuse, so the same work raises the peak by a few times more;
+// the bound still tells a bounded read from one that grows with the input.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 memory_bound(qint64 bytes) { return 4 * bytes; }
+#else
+constexpr qint64 memory_bound(qint64 bytes) { return bytes; }
+#endif
+
 class PeakMemory {
   public:
     // Starts measuring from the present use. When the peak cannot be reset, from the peak so far: the
