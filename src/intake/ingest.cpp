@@ -27,9 +27,9 @@ void read_loose_pdf(const ListedFile& file, const QString& digest, const PdfRead
                     IngestResult& out) {
     const QString& path = file.shown;
     PdfResult result = cached(digest, path, [&] { return reader(file.native, path); });
-    first.app = !result.statements.empty()      ? result.statements.front().app
-                : result.skipped                ? detect_app_from_reason(result.skipped->reason)
-                                                : QString();
+    first.app = !result.statements.empty() ? result.statements.front().app
+                : result.skipped           ? detect_app_from_reason(result.skipped->reason)
+                                           : QString();
     append_pdf_result(std::move(result), path, folder_month(path), out);
 }
 
@@ -85,7 +85,8 @@ std::pair<std::vector<Statement>, std::vector<Skipped>> dedupe_statements(std::v
         const QString key = st.app + QChar(0) + st.kind + QChar(0) + st.invoice_no;
         auto it = seen.constFind(key);
         if (it != seen.constEnd()) {
-            dropped.push_back({st.file, QStringLiteral("duplicate: same invoice number as ") + base_name(*it), {}});
+            dropped.push_back(
+                {st.file, QStringLiteral("duplicate: same invoice number as ") + base_name(*it), {}});
             continue;
         }
         seen.insert(key, st.file);
@@ -115,7 +116,7 @@ IngestResult ingest_with(const std::vector<ListedFile>& paths, const Progress& p
     const int total = static_cast<int>(files.size());
     IngestResult out;
     out.skipped = std::move(listing.unlisted);  // the walk comes before every file
-    QHash<QString, FirstCopy> copies;  // digest -> the first file listed with it
+    QHash<QString, FirstCopy> copies;           // digest -> the first file listed with it
 
     for (int i = 0; i < total; ++i) {
         const ListedFile& file = files[i];
@@ -143,7 +144,8 @@ IngestResult ingest_with(const std::vector<ListedFile>& paths, const Progress& p
             read_loose_pdf(file, digest, read_pdf, first, out);
         } else if (lower.endsWith(QLatin1String(".zip"))) {
             read_zip(file, read_pdf, out);
-        } else if (lower.endsWith(QLatin1String(".xlsx")) && base_name(lower).contains(QLatin1String("mrsool"))) {
+        } else if (lower.endsWith(QLatin1String(".xlsx")) &&
+                   base_name(lower).contains(QLatin1String("mrsool"))) {
             read_workbook(file, out);
         } else {
             out.skipped.push_back({path, QStringLiteral("orders"), {}});

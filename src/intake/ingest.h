@@ -55,7 +55,6 @@ IngestResult ingest_with(const QStringList& paths, const Progress& progress, con
 IngestResult ingest_with(const std::vector<ListedFile>& paths, const Progress& progress,
                          const PdfReader& read_pdf);
 
-
 // What the walk found below the paths: every file in reading order (per folder its files sorted by code
 // point, then its sub-folders depth first, also in code-point order), and the folders that could not be
 // listed, or stopped part-way, each set aside with "unreadable: " and the system's reason.

@@ -58,8 +58,8 @@ bool writable_dir(const QString& dir) {
     return written && probe.error() == QFileDevice::NoError && probe.remove();
 }
 
-// The file's object, or nothing when the file cannot be read (read_small_file) or is not a JSON object in clean
-// UTF-8 nested at most MAX_DEPTH levels.
+// The file's object, or nothing when the file cannot be read (read_small_file) or is not a JSON object in
+// clean UTF-8 nested at most MAX_DEPTH levels.
 std::optional<Json> read_object(const QString& path) {
     const std::optional<QByteArray> file = read_small_file(path, MAX_FILE_BYTES);
     if (!file) return std::nullopt;

@@ -12,9 +12,13 @@ namespace corvane::test {
 // and freed blocks wait in a quarantine before reuse, so the same work raises the peak by a few times more;
 // the bound still tells a bounded read from one that grows with the input.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr qint64 memory_bound(qint64 bytes) { return 4 * bytes; }
+constexpr qint64 memory_bound(qint64 bytes) {
+    return 4 * bytes;
+}
 #else
-constexpr qint64 memory_bound(qint64 bytes) { return bytes; }
+constexpr qint64 memory_bound(qint64 bytes) {
+    return bytes;
+}
 #endif
 
 class PeakMemory {

@@ -311,7 +311,8 @@ TEST_F(WindowTest, ExportWritesAWorkbookOrSaysWhyNot) {
     EXPECT_EQ(w->t_sum->rowCount(), 1);
 
     // The report goes the same way: written whole, or the reason and no file.
-    w->dialogs.save_file = [&](QWidget*, const QString& caption, const QString& proposed, const QString& filter) {
+    w->dialogs.save_file = [&](QWidget*, const QString& caption, const QString& proposed,
+                               const QString& filter) {
         EXPECT_EQ(caption, "PDF report");
         EXPECT_EQ(proposed, "app-commissions.pdf");
         EXPECT_EQ(filter, "PDF (*.pdf)");
