@@ -85,6 +85,13 @@ std::function<void(PageGlyphs&&)> collect_lines(std::vector<std::vector<TextLine
     };
 }
 
+// The lines of each page as grouped, without the reading order: rows sort the lines by their bottom edges
+// and their cells by left edge and text, so the order the lines come in changes no row. The ordering is
+// half the time of a read.
+std::function<void(PageGlyphs&&)> collect_unordered_lines(std::vector<std::vector<TextLine>>& pages) {
+    return [&pages](PageGlyphs&& page) { pages.push_back(group_lines(page.glyphs)); };
+}
+
 }  // namespace
 
 std::vector<std::vector<TextLine>> read_lines(const QString& path) {
@@ -100,17 +107,21 @@ std::vector<std::vector<TextLine>> read_lines_from_bytes(const QByteArray& bytes
 }
 
 std::vector<TextRow> read_rows(const QString& path) {
-    return rows_from_lines(read_lines(path));
+    std::vector<std::vector<TextLine>> pages;
+    read_glyphs(path, collect_unordered_lines(pages));
+    return rows_from_lines(pages);
 }
 
 std::vector<TextRow> read_rows(const std::filesystem::path& file) {
     std::vector<std::vector<TextLine>> pages;
-    read_glyphs(file, collect_lines(pages));
+    read_glyphs(file, collect_unordered_lines(pages));
     return rows_from_lines(pages);
 }
 
 std::vector<TextRow> read_rows_from_bytes(const QByteArray& bytes) {
-    return rows_from_lines(read_lines_from_bytes(bytes));
+    std::vector<std::vector<TextLine>> pages;
+    read_glyphs_from_bytes(bytes, collect_unordered_lines(pages));
+    return rows_from_lines(pages);
 }
 
 }  // namespace corvane

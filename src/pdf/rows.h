@@ -42,7 +42,7 @@ std::vector<std::vector<TextLine>> read_lines(const QString& path);
 // line, cells sorted by left edge then text. Pages are numbered from 1 by their place in `pages`.
 std::vector<TextRow> rows_from_lines(const std::vector<std::vector<TextLine>>& pages);
 
-// rows_from_lines(read_lines(path)). Throws PdfError.
+// rows_from_lines(read_lines(path)), without the reading order, which changes no row. Throws PdfError.
 std::vector<TextRow> read_rows(const QString& path);
 
 // The same for a file named by the system's own bytes, which a QString cannot hold when they are no UTF-8.

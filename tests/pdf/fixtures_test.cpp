@@ -1,5 +1,6 @@
 // Our lines and rows against the reference's, kept beside each fixture PDF by make_reference.py.
 #include <gtest/gtest.h>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -99,4 +100,28 @@ TEST(Fixtures, LinesAndRowsAreTheReferences) {
     }
     std::printf("%-20s lines %3zu/%-3zu rows %3zu/%-3zu\n", "all fixtures", lines_same, lines_all, rows_same,
                 rows_all);
+}
+
+// Rows are read without the reading order of the lines, which only the lines view shows: over every PDF
+// of the tests and the samples, the rows must be those of the ordered lines.
+TEST(Fixtures, RowsDoNotDependOnTheOrderOfTheLines) {
+    int documents = 0;
+    for (const QString& root :
+         {QStringLiteral(CORVANE_FIXTURES), QStringLiteral(CORVANE_FIXTURES "/../../samples")}) {
+        QDirIterator it(root, {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            SCOPED_TRACE(path.toStdString());
+            std::vector<std::vector<TextLine>> ordered;
+            try {
+                ordered = read_lines(path);
+            } catch (const PdfError&) {
+                EXPECT_THROW(read_rows(path), PdfError);
+                continue;
+            }
+            EXPECT_EQ(read_rows(path), rows_from_lines(ordered));
+            ++documents;
+        }
+    }
+    EXPECT_GE(documents, 30);
 }
