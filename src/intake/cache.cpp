@@ -4,7 +4,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <filesystem>
 
 #include "common/error.h"
@@ -156,12 +156,18 @@ QString entry_path(const QString& digest) {
     return cache_folder() + QStringLiteral("/%1-%2.bin").arg(PARSER_VERSION).arg(digest.left(32));
 }
 
-// True when nothing is at the path, or a regular file itself (not a link to one).
-bool free_for_entry(const QString& path) {
+// Writes the entry beside its place and renames it there, so that no reader ever sees half of one. The rename
+// replaces whatever stood in the entry's place itself: a link is not followed (a link to /dev/zero would
+// otherwise have the entry replace the device, as root), a named pipe is not opened. The entry is not synced
+// to disk, which costs milliseconds a file: one torn by a crash fails its digest and is made again. A
+// failure leaves the old entry or none; either is read afresh next time.
+void store_entry(const QString& path, const QByteArray& bytes) {
+    QTemporaryFile tmp(path + QStringLiteral(".XXXXXX"));
+    if (!tmp.open() || tmp.write(bytes) != bytes.size() || !tmp.flush()) return;
+    tmp.close();
     std::error_code ec;
-    const auto status = std::filesystem::symlink_status(native_path(path), ec);
-    return ec || status.type() == std::filesystem::file_type::not_found ||
-           status.type() == std::filesystem::file_type::regular;
+    std::filesystem::rename(native_path(tmp.fileName()), native_path(path), ec);
+    if (!ec) tmp.setAutoRemove(false);
 }
 
 }  // namespace
@@ -247,14 +253,7 @@ PdfResult cached(const QString& digest, const QString& display, const std::funct
         if (auto hit = decode_entry(*bytes, display, rules)) return *hit;
     }
     PdfResult result = compute();
-    // The writer would follow a link and replace its target (a link to /dev/zero would put the entry in
-    // /dev, as root over the device itself): anything but a regular file in the entry's place goes first.
-    if (!free_for_entry(path)) QFile::remove(path);
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(encode_entry(display, rules, result));
-        out.commit();  // a failure leaves the old entry or none; either is recomputed later
-    }
+    store_entry(path, encode_entry(display, rules, result));
     return result;
 }
 

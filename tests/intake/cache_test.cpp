@@ -199,6 +199,9 @@ TEST(Cache, SomethingElseInAnEntrysPlaceIsReadAfreshAndReplacedItself) {
         EXPECT_TRUE(now.isFile() && !now.isSymLink());
     }
     EXPECT_EQ(computed, int(digits.size()));
+    // Nothing but the entries: no temporary file stays behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size(),
+              qsizetype(digits.size()));
     QFile mine(target);
     ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
     EXPECT_EQ(mine.readAll(), "not the cache's");
