@@ -2,11 +2,20 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "common/error.h"
 #include "common/text.h"
 #include "intake/zip_road.h"
 #include "parsers/mrsool_xlsx.h"
+#include "pdf/rows.h"
 
 namespace corvane {
 
@@ -23,14 +32,16 @@ bool ends_with_any(const QString& lower, std::initializer_list<const char*> endi
     return false;
 }
 
-void read_loose_pdf(const ListedFile& file, const QString& digest, const PdfReader& reader, FirstCopy& first,
-                    IngestResult& out) {
+// Reads a PDF through the cache into `out`; returns the app it belongs to, if any is known.
+QString read_loose_pdf(const ListedFile& file, const QString& digest, const PdfReader& reader,
+                       IngestResult& out) {
     const QString& path = file.shown;
     PdfResult result = cached(digest, path, [&] { return reader(file.native, path); });
-    first.app = !result.statements.empty() ? result.statements.front().app
-                : result.skipped           ? detect_app_from_reason(result.skipped->reason)
-                                           : QString();
+    QString app = !result.statements.empty() ? result.statements.front().app
+                  : result.skipped           ? detect_app_from_reason(result.skipped->reason)
+                                             : QString();
     append_pdf_result(std::move(result), path, folder_month(path), out);
+    return app;
 }
 
 void read_workbook(const ListedFile& file, IngestResult& out) {
@@ -47,6 +58,168 @@ void read_workbook(const ListedFile& file, IngestResult& out) {
         st.month = month;
         out.statements.push_back(std::move(st));
     }
+}
+
+// What one listed file gave. Files are examined on any worker in any order; what they gave is then applied
+// in the listing's order, so that the result is that of a read one file after the other.
+struct Examined {
+    bool known = false;                 // of a kind that is read (by its ending)
+    std::optional<QString> unreadable;  // why the file could not be hashed
+    QString digest;
+    bool parsed = false;       // false for a later copy of a file, which is left to the first
+    IngestResult part;         // what the file gave on its own
+    QString app;               // the app of a PDF, for the records of its copies
+    std::exception_ptr error;  // a failure that ends the read, raised when the file's turn comes
+};
+
+// The lowest index at which each digest was seen: a file with a copy earlier in the listing is a duplicate
+// whatever that copy gives, and need not be parsed.
+class FirstSeen {
+  public:
+    // True when an earlier index holds the same digest.
+    bool later_copy(const QString& digest, int index) {
+        std::lock_guard lock(m_);
+        auto it = first_.find(digest);
+        if (it == first_.end()) {
+            first_.insert(digest, index);
+            return false;
+        }
+        if (*it < index) return true;
+        *it = index;
+        return false;
+    }
+
+  private:
+    std::mutex m_;
+    QHash<QString, int> first_;
+};
+
+Examined examine(const ListedFile& file, int index, const PdfReader& read_pdf, FirstSeen& seen) {
+    Examined e;
+    const QString& path = file.shown;
+    const QString lower = path.toLower();
+    if (!ends_with_any(lower, {".pdf", ".zip", ".xlsx", ".xls", ".csv"})) return e;
+    e.known = true;
+    try {
+        e.digest = file_hash(file.native);
+    } catch (const Error& err) {
+        e.unreadable = err.message();
+        return e;
+    }
+    if (seen.later_copy(e.digest, index)) return e;
+    e.parsed = true;
+    try {
+        if (lower.endsWith(QLatin1String(".pdf"))) {
+            e.app = read_loose_pdf(file, e.digest, read_pdf, e.part);
+        } else if (lower.endsWith(QLatin1String(".zip"))) {
+            read_zip(file, read_pdf, e.part);
+        } else if (lower.endsWith(QLatin1String(".xlsx")) &&
+                   base_name(lower).contains(QLatin1String("mrsool"))) {
+            read_workbook(file, e.part);
+        } else {
+            e.part.skipped.push_back({path, QStringLiteral("orders"), {}});
+        }
+    } catch (...) {
+        e.error = std::current_exception();
+    }
+    return e;
+}
+
+// Applies what file `index` gave to the read, in the listing's order: the first copy of a file counts, and
+// a failure that ends the read ends it here.
+void apply(const ListedFile& file, Examined e, QHash<QString, FirstCopy>& copies, IngestResult& out) {
+    if (!e.known) return;
+    const QString& path = file.shown;
+    if (e.unreadable) {
+        out.skipped.push_back({path, QStringLiteral("unreadable: ") + *e.unreadable, {}});
+        return;
+    }
+    if (e.digest.isEmpty() && e.error) std::rethrow_exception(e.error);  // the worker failed before hashing
+    if (auto it = copies.constFind(e.digest); it != copies.constEnd()) {
+        out.skipped.push_back(
+            {path, QStringLiteral("duplicate: identical copy of ") + base_name(it->path), it->app});
+        return;
+    }
+    FirstCopy& first = copies[e.digest];
+    first.path = path;
+    if (e.error) std::rethrow_exception(e.error);
+    first.app = e.app;
+    for (Statement& st : e.part.statements) out.statements.push_back(std::move(st));
+    for (Skipped& sk : e.part.skipped) out.skipped.push_back(std::move(sk));
+}
+
+// Examines the files on worker threads, never more than a few ahead of the one the read applies next, so
+// that memory holds a few files' results whatever the number of files. Destroying it stops the workers
+// after the files they are examining.
+class Workers {
+  public:
+    Workers(int total, int threads, std::function<Examined(int)> work)
+        : slots_(static_cast<size_t>(total)), total_(total), ahead_(4 * threads), work_(std::move(work)) {
+        for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { run(); });
+    }
+    ~Workers() {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        room_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    // What file `index` gave, once it is there; indices are taken in order.
+    Examined take(int index) {
+        std::unique_lock lock(m_);
+        auto& slot = slots_[static_cast<size_t>(index)];
+        ready_.wait(lock, [&] { return slot.has_value(); });
+        Examined e = std::move(*slot);
+        slot.reset();
+        taken_ = index + 1;
+        lock.unlock();
+        room_.notify_all();
+        return e;
+    }
+
+  private:
+    void run() {
+        for (;;) {
+            int index = 0;
+            {
+                std::unique_lock lock(m_);
+                room_.wait(lock, [&] { return stop_ || next_ >= total_ || next_ < taken_ + ahead_; });
+                if (stop_ || next_ >= total_) return;
+                index = next_++;
+            }
+            Examined e;
+            try {
+                e = work_(index);
+            } catch (...) {
+                e = Examined{};
+                e.known = true;
+                e.error = std::current_exception();
+            }
+            {
+                std::lock_guard lock(m_);
+                slots_[static_cast<size_t>(index)] = std::move(e);
+            }
+            ready_.notify_all();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable ready_, room_;
+    std::vector<std::optional<Examined>> slots_;
+    const int total_, ahead_;
+    int next_ = 0, taken_ = 0;
+    bool stop_ = false;
+    std::function<Examined(int)> work_;
+    std::vector<std::thread> threads_;
+};
+
+int worker_count(int asked, int files) {
+    int n = asked > 0 ? asked : static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(n, 1, std::max(1, files));
 }
 
 }  // namespace
@@ -105,50 +278,36 @@ IngestResult ingest(const std::vector<ListedFile>& paths, const Progress& progre
     });
 }
 
-IngestResult ingest_with(const QStringList& paths, const Progress& progress, const PdfReader& read_pdf) {
-    return ingest_with(listed_paths(paths), progress, read_pdf);
+IngestResult ingest_with(const QStringList& paths, const Progress& progress, const PdfReader& read_pdf,
+                         int threads) {
+    return ingest_with(listed_paths(paths), progress, read_pdf, threads);
 }
 
 IngestResult ingest_with(const std::vector<ListedFile>& paths, const Progress& progress,
-                         const PdfReader& read_pdf) {
+                         const PdfReader& read_pdf, int threads) {
     Listing listing = iter_files(paths);
     const std::vector<ListedFile>& files = listing.files;
     const int total = static_cast<int>(files.size());
     IngestResult out;
     out.skipped = std::move(listing.unlisted);  // the walk comes before every file
     QHash<QString, FirstCopy> copies;           // digest -> the first file listed with it
+    FirstSeen seen;
+    const auto work = [&](int i) { return examine(files[static_cast<size_t>(i)], i, read_pdf, seen); };
 
-    for (int i = 0; i < total; ++i) {
-        const ListedFile& file = files[i];
-        const QString& path = file.shown;
-        const QString lower = path.toLower();
-        if (progress) progress(i + 1, total, base_name(path));
-        if (!ends_with_any(lower, {".pdf", ".zip", ".xlsx", ".xls", ".csv"})) continue;
-
-        QString digest;
-        try {
-            digest = file_hash(file.native);
-        } catch (const Error& e) {
-            out.skipped.push_back({path, QStringLiteral("unreadable: ") + e.message(), {}});
-            continue;
+    const int workers = worker_count(threads, total);
+    if (workers == 1) {
+        for (int i = 0; i < total; ++i) {
+            if (progress) progress(i + 1, total, base_name(files[static_cast<size_t>(i)].shown));
+            apply(files[static_cast<size_t>(i)], work(i), copies, out);
         }
-        if (auto it = copies.constFind(digest); it != copies.constEnd()) {
-            out.skipped.push_back(
-                {path, QStringLiteral("duplicate: identical copy of ") + base_name(it->path), it->app});
-            continue;
-        }
-        FirstCopy& first = copies[digest];
-        first.path = path;
-
-        if (lower.endsWith(QLatin1String(".pdf"))) {
-            read_loose_pdf(file, digest, read_pdf, first, out);
-        } else if (lower.endsWith(QLatin1String(".zip"))) {
-            read_zip(file, read_pdf, out);
-        } else if (lower.endsWith(QLatin1String(".xlsx")) &&
-                   base_name(lower).contains(QLatin1String("mrsool"))) {
-            read_workbook(file, out);
-        } else {
-            out.skipped.push_back({path, QStringLiteral("orders"), {}});
+    } else {
+        // PDF library state is made once, before any worker starts.
+        prepare_pdf_reading();
+        Workers pool(total, workers, work);
+        for (int i = 0; i < total; ++i) {
+            Examined e = pool.take(i);
+            if (progress) progress(i + 1, total, base_name(files[static_cast<size_t>(i)].shown));
+            apply(files[static_cast<size_t>(i)], std::move(e), copies, out);
         }
     }
 

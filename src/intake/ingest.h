@@ -51,9 +51,13 @@ IngestResult ingest(const std::vector<ListedFile>& paths, const Progress& progre
 // The same read with another PDF reader in place of parse_pdf (tests give a reader of their own). It
 // opens `file` and shows the document as `display`.
 using PdfReader = std::function<PdfResult(const std::filesystem::path& file, const QString& display)>;
-IngestResult ingest_with(const QStringList& paths, const Progress& progress, const PdfReader& read_pdf);
+// `threads` workers examine the files (0: one per core); whatever their number, the result, the order of
+// every list in it and the progress reports (in the listing's order) are those of a read one file after
+// the other. With more than one, `read_pdf` is called from several threads at once.
+IngestResult ingest_with(const QStringList& paths, const Progress& progress, const PdfReader& read_pdf,
+                         int threads = 0);
 IngestResult ingest_with(const std::vector<ListedFile>& paths, const Progress& progress,
-                         const PdfReader& read_pdf);
+                         const PdfReader& read_pdf, int threads = 0);
 
 // What the walk found below the paths: every file in reading order (per folder its files sorted by code
 // point, then its sub-folders depth first, also in code-point order), and the folders that could not be

@@ -32,6 +32,7 @@
 #include "pdf/content.h"
 #include "pdf/font_text.h"
 #include "pdf/glyphs.h"
+#include "pdf/rows.h"
 #include "pdf/standard_fonts.h"
 
 namespace corvane {
@@ -601,6 +602,10 @@ void read_glyphs_from_bytes(const QByteArray& bytes, const std::function<void(Pa
     PDFDoc doc(stream);
     const auto pdf_like = [&] { return bytes.left(1024).contains("%PDF-"); };
     read_document(doc, scope, pdf_like, page_done);
+}
+
+void prepare_pdf_reading() {
+    ensure_poppler();
 }
 
 }  // namespace corvane
