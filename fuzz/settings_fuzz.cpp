@@ -1,6 +1,7 @@
 // settings.json through the loader and the saver. Whatever the file holds, loading gives the defaults or
 // its members, a saved change reads back, and a second save writes the same bytes as the first (the saver
 // keeps every member it does not know, so it must give back what it wrote).
+#include <QFileInfo>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -36,7 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             settings.number(QString::fromLatin1(key), 0);
         }
         settings.set(QStringLiteral("last_dir"), folder);
-        if (!settings.save()) fault("the settings could not be saved in a writable folder");
+        // A large file may grow past what loads when written with one value to a line (deep nesting adds
+        // two blanks a level); then the saver refuses and keeps the old file.
+        if (!settings.save()) {
+            if (QFileInfo(path).size() < corvane::MAX_SETTINGS_BYTES / 256)
+                fault("the settings could not be saved in a writable folder");
+            return 0;
+        }
     }
     const QByteArray first = corvane::fuzz::read_file(path);
     corvane::Settings reread(path);

@@ -29,10 +29,6 @@ constexpr char FALLBACK_NAME[] = "Corvane";
 // recurses once per level, at the next save.
 constexpr int MAX_DEPTH = 64;
 
-// Five short values and the user's branch rules fit in a few kilobytes; a larger file is not one the
-// window wrote, and is not worth the memory.
-constexpr qint64 MAX_FILE_BYTES = qint64(4) << 20;
-
 Json defaults() {
     Json d = Json::object();
     d["language"] = "ar";
@@ -61,7 +57,7 @@ bool writable_dir(const QString& dir) {
 // The file's object, or nothing when the file cannot be read (read_small_file) or is not a JSON object in
 // clean UTF-8 nested at most MAX_DEPTH levels.
 std::optional<Json> read_object(const QString& path) {
-    const std::optional<QByteArray> file = read_small_file(path, MAX_FILE_BYTES);
+    const std::optional<QByteArray> file = read_small_file(path, MAX_SETTINGS_BYTES);
     if (!file) return std::nullopt;
     const QByteArray& bytes = *file;
     // nlohmann would skip a byte-order mark silently; the file format has none.
@@ -177,6 +173,9 @@ bool Settings::save() const {
     // Every string is clean UTF-8 (from Qt, or from a file checked on loading); should one not be, a
     // replacement character beats an exception.
     const std::string out = impl_->values.dump(2, ' ', false, Json::error_handler_t::replace);
+    // A long list in a hand-edited file grows several times when written one value to a line: a file the
+    // loader would refuse would lose every setting at the next start.
+    if (qint64(out.size()) > MAX_SETTINGS_BYTES) return false;
     // Written through a temporary file that replaces the old one at commit, so a crash mid-save never
     // leaves a damaged settings file.
     QSaveFile f(impl_->path);

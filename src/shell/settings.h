@@ -21,6 +21,10 @@ QString data_dir_in(const QString& base);
 
 // The settings: the defaults (language, theme, last_dir, keeta_cap, branch_rules, in that order), overlaid
 // by the file's members. Unknown members are kept and written back after the known ones.
+// The largest settings file that is read. A few short values and the user's branch rules fit in a few
+// kilobytes; a larger file is not one the window wrote, and is not worth the memory.
+inline constexpr qint64 MAX_SETTINGS_BYTES = qint64(4) << 20;
+
 class Settings {
   public:
     // Defaults, then settings.json in the data folder.
@@ -45,8 +49,9 @@ class Settings {
     void set(const QString& key, const QString& value);
     void set(const QString& key, double value);
 
-    // Writes the whole map, replacing the file in one step. False when it could not be written, or when
-    // something other than a regular file (a folder, a pipe, a device) stands in the file's place.
+    // Writes the whole map, replacing the file in one step. False when it could not be written, when
+    // something other than a regular file (a folder, a pipe, a device) stands in the file's place, or when
+    // the text would be larger than MAX_SETTINGS_BYTES (then the old file stays, and loads as before).
     bool save() const;
 
   private:

@@ -177,6 +177,15 @@ TEST(Settings, FailedSaveReportsAndKeepsTheOldFile) {
     EXPECT_EQ(s.text("theme"), "light");
     EXPECT_EQ(read_all(tmp.filePath("blocker")), "a file, not a folder");
 
+    // A hand-edited list that loads, but would grow past what loads when written a value to a line.
+    const QByteArray list = "{\"list\": [" + QByteArray("1,").repeated(800000) + "1]}";
+    ASSERT_LT(list.size(), MAX_SETTINGS_BYTES);
+    write_all(tmp.filePath("long.json"), list);
+    Settings long_list(tmp.filePath("long.json"));
+    long_list.set("theme", "light");
+    EXPECT_FALSE(long_list.save());
+    EXPECT_EQ(read_all(tmp.filePath("long.json")), list);
+
     // The settings path itself taken by a folder: nothing is written, and the folder stays.
     QDir(tmp.path()).mkdir("taken");
     EXPECT_FALSE(Settings(tmp.filePath("taken")).save());
