@@ -489,6 +489,9 @@ Matrix page_matrix(double x0, double y0, double x1, double y1, int rotate) {
 }
 
 constexpr size_t MAX_CONTENT = size_t{64} << 20;  // bytes of decoded content per page
+// Bytes of decoded content of all pages together. Pages may share one content stream, so a small file can
+// ask for a page's worth on every one of thousands of pages; a real statement is far below this.
+constexpr size_t MAX_DOCUMENT_CONTENT = size_t{128} << 20;
 
 void append_stream(Object& stream, std::string& out, int page) {
     if (!stream.isStream()) return;
@@ -548,6 +551,7 @@ void read_document(PDFDoc& doc, const MessageScope& scope, const std::function<b
     if (pages <= 0) throw PdfError(QStringLiteral("the document has no pages"));
 
     FontCache fonts(doc.getXRef());
+    size_t content_total = 0;
     for (int n = 1; n <= pages; ++n) {
         Page* page = doc.getPage(n);
         if (!page) throw PdfError(QStringLiteral("page %1 cannot be read").arg(n) + detail(scope.messages));
@@ -564,6 +568,9 @@ void read_document(PDFDoc& doc, const MessageScope& scope, const std::function<b
             page->getResourceDictObject()->isDict() ? page->getResourceDictObject()->copy() : Object();
         const Object font_dict = resources.isDict() ? resources.dictLookup("Font") : Object();
         const std::string content = page_content(*page, n);
+        content_total += content.size();
+        if (content_total > MAX_DOCUMENT_CONTENT)
+            throw PdfError(QStringLiteral("the document is too large to read (page %1)").arg(n));
         std::vector<Glyph> glyphs = read_content(
             content, matrix, [&](std::string_view name) { return fonts.lookup(font_dict, name); });
         fonts.end_page();

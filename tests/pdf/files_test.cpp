@@ -85,6 +85,34 @@ TEST(ReadRows, UnreadableDocumentsFailWithAReason) {
             << c.path.toStdString() << ": " << failure(c.path).toStdString();
 }
 
+// Pages may share one content stream: a file of a few MiB could otherwise ask for gigabytes of content.
+TEST(ReadRows, ContentSharedByThousandsOfPagesIsRefusedSoon) {
+    const int pages = 300;
+    QByteArray pdf = "%PDF-1.4\n";
+    std::vector<qsizetype> at;
+    const auto object = [&](const QByteArray& body) {
+        at.push_back(pdf.size());
+        pdf += QByteArray::number(qsizetype(at.size())) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    const QByteArray content = QByteArray("% filler\n").repeated(120000);  // about 1 MiB
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    QByteArray kids;
+    for (int i = 0; i < pages; ++i) kids += QByteArray::number(4 + i) + " 0 R ";
+    object("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>");
+    object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    for (int i = 0; i < pages; ++i)
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 3 0 R >>");
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(qsizetype(at.size()) + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : at) pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer << /Root 1 0 R /Size " + QByteArray::number(qsizetype(at.size()) + 1) +
+           " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    QTemporaryDir tmp;
+    write(tmp.filePath("shared.pdf"), pdf);
+    EXPECT_TRUE(failure(tmp.filePath("shared.pdf")).startsWith("the document is too large to read"))
+        << failure(tmp.filePath("shared.pdf")).toStdString();
+}
+
 // The fuzz targets read documents from memory; that road must give what the file gives, rows or reason.
 TEST(ReadRows, BytesInMemoryReadAsTheirFile) {
     QTemporaryDir tmp;
