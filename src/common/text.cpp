@@ -27,8 +27,18 @@ QString folder_month(const QString& path) {
 }
 
 bool code_point_less(const QString& a, const QString& b) {
-    const auto ua = a.toUcs4(), ub = b.toUcs4();
-    return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end());
+    // UTF-16 units compare as code points except that surrogates (U+D800-U+DFFF, the halves of the code
+    // points past U+FFFF) sort below U+E000-U+FFFF; at the first difference they are lifted above them.
+    // Sorting a page's cells calls this often: it allocates nothing.
+    const auto key = [](char16_t c) -> unsigned {
+        return c >= 0xD800 && c <= 0xDFFF ? c + 0x2000u : c >= 0xE000 ? c - 0x800u : c;
+    };
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x != y) return key(x) < key(y);
+    }
+    return a.size() < b.size();
 }
 
 QString base_name(const QString& path) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace corvane;
 
 TEST(FolderMonth, TakesTheFirstMonthBetweenTwoBoundaries) {
@@ -14,15 +16,16 @@ TEST(FolderMonth, TakesTheFirstMonthBetweenTwoBoundaries) {
         {"C:\\in\\2025-04\\x.pdf", "2025-04"},
         {"/in/2025-03x/2025-05/x.pdf", "2025-05"},
         {"/in/2025-01/2025-02/x.pdf", "2025-01"},
-        {"2025-03/x.pdf", "2025-03"},     // the start of a relative path is a boundary
+        {"2025-03/x.pdf", "2025-03"},  // the start of a relative path is a boundary
         {"./2025-03/x.pdf", "2025-03"},
         {"2025-03.pdf", ""},
-        {"/in/2025-03", ""},              // no separator after it
+        {"/in/2025-03", ""},  // no separator after it
         {"/in/x-2025-03/y.pdf", ""},
         {"/in/1999-01/y.pdf", ""},
         {"/in/archive.zip::sub/2025-06/x.pdf", "2025-06"},
     };
-    for (const auto& c : cases) EXPECT_EQ(folder_month(QString::fromUtf8(c.path)).toStdString(), c.want) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(folder_month(QString::fromUtf8(c.path)).toStdString(), c.want) << c.path;
 }
 
 TEST(Text, ReversesWholeCodePointsAndNamesTheBase) {
@@ -40,4 +43,15 @@ TEST(Text, UnicodeClassesInPatterns) {
     EXPECT_TRUE(is_space(0x00A0));
     EXPECT_TRUE(is_space(0x1F));
     EXPECT_FALSE(is_space(U'x'));
+}
+
+TEST(Text, CodePointOrderPutsCharactersPastTheBasicPlaneLast) {
+    // UTF-16 would put U+1F600 (two surrogates) before U+FFFD and U+E000.
+    const QString grin = QString::fromUcs4(U"\U0001F600"), bmp_high = QString::fromUcs4(U"\uFFFD"),
+                  private_use = QString::fromUcs4(U"\uE000"), arabic = QString::fromUtf8("ب");
+    const std::vector<QString> ordered = {"",          "a",      "ab", "b",        arabic,
+                                          private_use, bmp_high, grin, grin + "a", grin + grin};
+    for (size_t i = 0; i < ordered.size(); ++i)
+        for (size_t j = 0; j < ordered.size(); ++j)
+            EXPECT_EQ(code_point_less(ordered[i], ordered[j]), i < j) << i << " " << j;
 }
