@@ -1,7 +1,5 @@
 #include "app/cli.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -14,6 +12,7 @@
 #include <optional>
 
 #include "common/error.h"
+#include "common/small_file.h"
 #include "intake/ingest.h"
 #include "parsers/zip_handles.h"
 #include "reports/workbook.h"
@@ -48,16 +47,13 @@ std::optional<QString> refuse_target(const std::filesystem::path& in, const QStr
     std::error_code ec;
     if (std::filesystem::equivalent(in, out, ec)) return QStringLiteral("is the path being read");
     // Opened without blocking, so that a named pipe in its place cannot stop the run.
-    const int fd = ::open(out.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    bool special = false;
+    const int fd = open_regular(out.c_str(), &special);
+    if (special) return QStringLiteral("is not an Excel workbook");
     if (fd < 0) {
         // Nothing there (or no folder for it): the writer makes the file, or says why it cannot.
         if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
         return QString::fromLocal8Bit(std::strerror(errno));
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return QStringLiteral("is not an Excel workbook");
     }
     if (!is_workbook(fd)) return QStringLiteral("is not an Excel workbook");
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "common/small_file.h"
 
 #include <QFile>
+#include <cerrno>
 
 #ifdef _WIN32
 #include <QFileInfo>
@@ -12,6 +13,28 @@
 
 namespace corvane {
 
+#ifndef _WIN32
+int open_regular(const char* path, bool* special) {
+    *special = false;
+    // O_NONBLOCK changes nothing for a regular file.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int cause = errno;
+        ::close(fd);
+        errno = cause;
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        *special = true;
+        return -1;
+    }
+    return fd;
+}
+#endif
+
 std::optional<QByteArray> read_small_file(const QString& path, qint64 max_bytes) {
     QFile f;
 #ifdef _WIN32
@@ -19,13 +42,10 @@ std::optional<QByteArray> read_small_file(const QString& path, qint64 max_bytes)
     f.setFileName(path);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
 #else
-    // Opened without waiting and the type checked on the open handle, so that nothing swapped in between
-    // a check and the open is read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    bool special = false;
+    const int fd = open_regular(QFile::encodeName(path).constData(), &special);
     if (fd < 0) return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return std::nullopt;
     }

@@ -1,5 +1,3 @@
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -11,6 +9,7 @@
 
 #include "common/error.h"
 #include "common/sha256.h"
+#include "common/small_file.h"
 #include "intake/ingest.h"
 
 namespace corvane {
@@ -101,17 +100,14 @@ QString file_hash(const fs::path& file) {
     const auto fail = [&](int code) {
         return Error(QString::fromLocal8Bit(std::strerror(code)) + ": " + shown_name(file));
     };
-    // Opened without waiting, and only a regular file is read: opening a named pipe waits for a writer, and
-    // a device such as /dev/zero never ends. O_NONBLOCK changes nothing for a regular file.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    bool special = false;
+    const int fd = open_regular(file.c_str(), &special);
+    if (special) throw Error(QStringLiteral("not a regular file"));
     if (fd < 0) throw fail(errno);
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) throw fail(errno);
-    if (!S_ISREG(info.st_mode)) throw Error(QStringLiteral("not a regular file"));
 
     std::vector<char> block(HASH_BLOCK);
     Sha256 sha;

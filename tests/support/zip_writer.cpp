@@ -12,11 +12,21 @@
 
 namespace corvane::test {
 
-void write_zip(const QString& path, const std::vector<std::pair<QString, QByteArray>>& members) {
+namespace {
+
+// A new archive at `path` (its folder made), replacing any file there.
+zip_t* create_zip(const QString& path) {
     QDir().mkpath(QFileInfo(path).path());
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!z) throw std::runtime_error("zip_open failed");
+    return z;
+}
+
+}  // namespace
+
+void write_zip(const QString& path, const std::vector<std::pair<QString, QByteArray>>& members) {
+    zip_t* z = create_zip(path);
     for (const auto& [name, bytes] : members) {
         const QByteArray n = name.toUtf8();
         if (n.endsWith('/')) {
@@ -129,10 +139,7 @@ void put32(QByteArray& b, qsizetype at, quint32 v) {
 }  // namespace
 
 void write_deflated_zip(const QString& path, const std::vector<std::pair<QString, Pieces>>& members) {
-    QDir().mkpath(QFileInfo(path).path());
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z) throw std::runtime_error("zip_open failed");
+    zip_t* z = create_zip(path);
     for (const auto& [name, pieces] : members) {
         auto* state = new PieceSource{pieces, {}, 0, {}};
         zip_error_init(&state->error);
