@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <algorithm>
 #include <functional>
 
@@ -41,6 +42,10 @@ constexpr size_t MEASURED_PER_COLUMN = 3;
 
 void Table::fit_columns(const std::vector<TableRow>& rows) {
     ensurePolished();  // measure with the style sheet's font and paddings, as the cells will be drawn
+    // Under a style sheet the item's size hint leaves out the text margins the cell is drawn with, so the
+    // longest text of a column came out elided ("575.…", "HungerStati…"): add them back.
+    const int slack = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) +
+                      fontMetrics().horizontalAdvance(QLatin1Char(' '));
     for (int c = 0; c < columnCount(); ++c) {
         std::vector<std::pair<qsizetype, int>> longest;  // (characters, row)
         for (int r = 0; r < int(rows.size()); ++r) {
@@ -54,7 +59,7 @@ void Table::fit_columns(const std::vector<TableRow>& rows) {
         }
         int width = horizontalHeader()->sectionSizeHint(c);
         for (const auto& [chars, r] : longest)
-            width = std::max(width, sizeHintForIndex(model()->index(r, c)).width());
+            width = std::max(width, sizeHintForIndex(model()->index(r, c)).width() + slack);
         setColumnWidth(c, width);
     }
 }
