@@ -42,8 +42,9 @@ constexpr size_t MEASURED_PER_COLUMN = 3;
 
 void Table::fit_columns(const std::vector<TableRow>& rows) {
     ensurePolished();  // measure with the style sheet's font and paddings, as the cells will be drawn
-    // Under a style sheet the item's size hint leaves out the text margins the cell is drawn with, so the
-    // longest text of a column came out elided ("575.…", "HungerStati…"): add them back.
+    // Under the style sheet the item's size hint comes out a few pixels short of what the cell needs when
+    // drawn, and the longest text of a column was elided ("575.…", "HungerStati…"): the text margins and a
+    // blank's width on top leave room for it.
     const int slack = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) +
                       fontMetrics().horizontalAdvance(QLatin1Char(' '));
     for (int c = 0; c < columnCount(); ++c) {
