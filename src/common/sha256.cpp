@@ -10,13 +10,26 @@ struct Sha256::Impl {
     EVP_MD_CTX* ctx = nullptr;
 };
 
+namespace {
+
+// The digest's implementation, looked up once: looking it up for every file (what EVP_sha256() leaves to
+// each initialisation) takes the library's locks and costs more than hashing a small file.
+const EVP_MD* sha256_md() {
+    static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return md;
+}
+
+}  // namespace
+
 Sha256::Sha256() : impl_(std::make_unique<Impl>()) {
     impl_->ctx = EVP_MD_CTX_new();
-    if (!impl_->ctx || EVP_DigestInit_ex(impl_->ctx, EVP_sha256(), nullptr) != 1)
+    if (!impl_->ctx || !sha256_md() || EVP_DigestInit_ex(impl_->ctx, sha256_md(), nullptr) != 1)
         throw Error(QStringLiteral("SHA-256 is not available"));
 }
 
-Sha256::~Sha256() { EVP_MD_CTX_free(impl_->ctx); }
+Sha256::~Sha256() {
+    EVP_MD_CTX_free(impl_->ctx);
+}
 
 void Sha256::update(const void* data, std::size_t size) {
     if (size) EVP_DigestUpdate(impl_->ctx, data, size);

@@ -18,8 +18,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The digest is fed in blocks of this size, so a file of any size costs one block of memory.
-constexpr size_t HASH_BLOCK = 1 << 20;
+// The digest is fed in blocks of this size, so a file of any size costs one block of memory. The block lives
+// on the stack: a fresh megabyte per file was mapped and zeroed by the allocator, which cost a cached read
+// more than the hashing itself.
+constexpr size_t HASH_BLOCK = 1 << 16;
 
 QString shown_name(const fs::path& p) {
     return QFile::decodeName(QByteArray::fromStdString(p.native()));
@@ -109,16 +111,16 @@ QString file_hash(const fs::path& file) {
         ~Closer() { ::close(fd); }
     } closer{fd};
 
-    std::vector<char> block(HASH_BLOCK);
+    char block[HASH_BLOCK];
     Sha256 sha;
     for (;;) {
-        const ssize_t n = ::read(fd, block.data(), block.size());
+        const ssize_t n = ::read(fd, block, sizeof block);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw fail(errno);
         }
         if (n == 0) break;
-        sha.update(block.data(), static_cast<size_t>(n));
+        sha.update(block, static_cast<size_t>(n));
     }
     return sha.hex();
 }

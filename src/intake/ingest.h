@@ -69,7 +69,7 @@ struct Listing {
 Listing iter_files(const QStringList& paths);
 Listing iter_files(const std::vector<ListedFile>& paths);
 
-// SHA-256 of the file's bytes, read in 1 MiB blocks. Throws Error with the system's description, or with
+// SHA-256 of the file's bytes, read in blocks. Throws Error with the system's description, or with
 // "not a regular file" for a named pipe or a device, which are never read: a pipe waits for a writer and
 // a device may never end (a socket does not open at all). The readers that open a file after it was
 // hashed rely on this.

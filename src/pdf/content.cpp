@@ -1,8 +1,9 @@
 #include "pdf/content.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <deque>
+#include <span>
 #include <string>
 
 #include "common/ascii.h"
@@ -58,7 +59,22 @@ using ascii::is_space;
 
 // Ends a name or a keyword.
 bool is_delimiter(unsigned char c) {
-    return is_space(c) || std::strchr("#/%[]()<>{}", c) != nullptr;
+    switch (c) {
+        case '#':
+        case '/':
+        case '%':
+        case '[':
+        case ']':
+        case '(':
+        case ')':
+        case '<':
+        case '>':
+        case '{':
+        case '}':
+            return true;
+        default:
+            return is_space(c);
+    }
 }
 
 class Parser {
@@ -331,25 +347,132 @@ struct GraphicsState {
     TextState text;
 };
 
+// The operators that move or show text; every other one the reference knows only takes its operands.
+enum class Op : unsigned char {
+    Other,
+    q,
+    Q,
+    cm,
+    BT,
+    Tc,
+    Tw,
+    Tz,
+    TL,
+    Ts,
+    Tf,
+    Td,
+    TD,
+    Tm,
+    TStar,
+    TJ,
+    Tj,
+    Quote,
+    DoubleQuote
+};
+
+struct OpInfo {
+    Op op = Op::Other;
+    int count = -1;  // operands taken; -1 for an operator the reference does not know
+};
+
+// An operator's name (at most three bytes) as one number, so that it is looked up without comparing text.
+constexpr unsigned op_key(std::string_view name) {
+    unsigned key = 0;
+    for (size_t i = 0; i < name.size(); ++i)
+        key |= static_cast<unsigned>(static_cast<unsigned char>(name[i])) << (8 * i);
+    return key;
+}
+
 // Operand counts of the operators the reference knows; it leaves the operands of others on its stack.
-int operand_count(std::string_view op) {
+OpInfo operator_info(std::string_view name) {
     struct Entry {
-        const char* name;
-        int count;
+        unsigned key;
+        OpInfo info;
     };
-    static const Entry table[] = {
-        {"'", 1},   {"\"", 3},  {"B", 0},  {"B*", 0}, {"BDC", 2}, {"BMC", 1}, {"BT", 0}, {"BX", 0},
-        {"CS", 1},  {"DP", 2},  {"Do", 1}, {"EI", 1}, {"EMC", 0}, {"ET", 0},  {"EX", 0}, {"F", 0},
-        {"G", 1},   {"J", 1},   {"K", 4},  {"M", 1},  {"MP", 1},  {"Q", 0},   {"RG", 3}, {"S", 0},
-        {"SC", 0},  {"SCN", 0}, {"T*", 0}, {"TD", 2}, {"TJ", 1},  {"TL", 1},  {"Tc", 1}, {"Td", 2},
-        {"Tf", 2},  {"Tj", 1},  {"Tm", 6}, {"Tr", 1}, {"Ts", 1},  {"Tw", 1},  {"Tz", 1}, {"W", 0},
-        {"W*", 0},  {"b", 0},   {"b*", 0}, {"c", 6},  {"cm", 6},  {"cs", 1},  {"d", 2},  {"f", 0},
-        {"f*", 0},  {"g", 1},   {"gs", 1}, {"h", 0},  {"i", 1},   {"j", 1},   {"k", 4},  {"l", 2},
-        {"m", 2},   {"n", 0},   {"q", 0},  {"re", 4}, {"rg", 3},  {"ri", 1},  {"s", 0},  {"sc", 0},
-        {"scn", 0}, {"sh", 1},  {"v", 4},  {"w", 1},  {"y", 4}};
-    for (const auto& e : table)
-        if (op == e.name) return e.count;
-    return -1;
+    static const std::vector<Entry> table = [] {
+        const struct {
+            const char* name;
+            int count;
+            Op op;
+        } known[] = {{"'", 1, Op::Quote},
+                     {"\"", 3, Op::DoubleQuote},
+                     {"B", 0},
+                     {"B*", 0},
+                     {"BDC", 2},
+                     {"BMC", 1},
+                     {"BT", 0, Op::BT},
+                     {"BX", 0},
+                     {"CS", 1},
+                     {"DP", 2},
+                     {"Do", 1},
+                     {"EI", 1},
+                     {"EMC", 0},
+                     {"ET", 0},
+                     {"EX", 0},
+                     {"F", 0},
+                     {"G", 1},
+                     {"J", 1},
+                     {"K", 4},
+                     {"M", 1},
+                     {"MP", 1},
+                     {"Q", 0, Op::Q},
+                     {"RG", 3},
+                     {"S", 0},
+                     {"SC", 0},
+                     {"SCN", 0},
+                     {"T*", 0, Op::TStar},
+                     {"TD", 2, Op::TD},
+                     {"TJ", 1, Op::TJ},
+                     {"TL", 1, Op::TL},
+                     {"Tc", 1, Op::Tc},
+                     {"Td", 2, Op::Td},
+                     {"Tf", 2, Op::Tf},
+                     {"Tj", 1, Op::Tj},
+                     {"Tm", 6, Op::Tm},
+                     {"Tr", 1},
+                     {"Ts", 1, Op::Ts},
+                     {"Tw", 1, Op::Tw},
+                     {"Tz", 1, Op::Tz},
+                     {"W", 0},
+                     {"W*", 0},
+                     {"b", 0},
+                     {"b*", 0},
+                     {"c", 6},
+                     {"cm", 6, Op::cm},
+                     {"cs", 1},
+                     {"d", 2},
+                     {"f", 0},
+                     {"f*", 0},
+                     {"g", 1},
+                     {"gs", 1},
+                     {"h", 0},
+                     {"i", 1},
+                     {"j", 1},
+                     {"k", 4},
+                     {"l", 2},
+                     {"m", 2},
+                     {"n", 0},
+                     {"q", 0, Op::q},
+                     {"re", 4},
+                     {"rg", 3},
+                     {"ri", 1},
+                     {"s", 0},
+                     {"sc", 0},
+                     {"scn", 0},
+                     {"sh", 1},
+                     {"v", 4},
+                     {"w", 1},
+                     {"y", 4}};
+        std::vector<Entry> out;
+        for (const auto& k : known) out.push_back({op_key(k.name), {k.op, k.count}});
+        std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+        return out;
+    }();
+    if (name.empty() || name.size() > 3) return {};
+    const unsigned key = op_key(name);
+    const auto it = std::lower_bound(table.begin(), table.end(), key,
+                                     [](const Entry& e, unsigned k) { return e.key < k; });
+    return it != table.end() && it->key == key ? it->info : OpInfo{};
 }
 
 class Interpreter {
@@ -369,20 +492,20 @@ class Interpreter {
                 args_.push_back(std::move(o));
                 continue;
             }
-            const int count = operand_count(o.bytes);
-            if (count < 0) continue;
-            const size_t take = std::min<size_t>(static_cast<size_t>(count), args_.size());
-            std::vector<Object> operands(std::make_move_iterator(args_.end() - take),
-                                         std::make_move_iterator(args_.end()));
+            const OpInfo info = operator_info(o.bytes);
+            if (info.count < 0) continue;
+            const size_t take = std::min<size_t>(static_cast<size_t>(info.count), args_.size());
+            // The operands are used where they lie on the stack, then dropped.
+            if (static_cast<int>(take) == info.count)
+                execute(info.op, std::span<Object>(args_.data() + (args_.size() - take), take));
             args_.resize(args_.size() - take);
-            if (static_cast<int>(operands.size()) == count) execute(o.bytes, operands);
         }
     }
 
     std::vector<Glyph> take() { return std::move(glyphs_); }
 
   private:
-    static bool numbers(const std::vector<Object>& a, double* out) {
+    static bool numbers(std::span<const Object> a, double* out) {
         for (size_t k = 0; k < a.size(); ++k) {
             if (a[k].kind != Object::Kind::Number) return false;
             out[k] = a[k].number;
@@ -390,60 +513,81 @@ class Interpreter {
         return true;
     }
 
-    void execute(const std::string& op, std::vector<Object>& a) {
+    void execute(Op op, std::span<Object> a) {
         TextState& t = state_.text;
         double v[6];
-        if (op == "q") {
-            // Deeper nesting than any writer needs only comes from broken or hostile files.
-            if (stack_.size() < MAX_DEPTH) stack_.push_back(state_);
-        } else if (op == "Q") {
-            if (!stack_.empty()) {
-                state_ = stack_.back();
-                stack_.pop_back();
+        switch (op) {
+            case Op::q:
+                // Deeper nesting than any writer needs only comes from broken or hostile files.
+                if (stack_.size() < MAX_DEPTH) stack_.push_back(state_);
+                break;
+            case Op::Q:
+                if (!stack_.empty()) {
+                    state_ = stack_.back();
+                    stack_.pop_back();
+                }
+                break;
+            case Op::cm:
+                if (numbers(a, v)) state_.ctm = mult({v[0], v[1], v[2], v[3], v[4], v[5]}, state_.ctm);
+                break;
+            case Op::BT:
+                t.reset();
+                break;
+            case Op::Tc:
+                if (numbers(a, v)) t.char_space = v[0];
+                break;
+            case Op::Tw:
+                if (numbers(a, v)) t.word_space = v[0];
+                break;
+            case Op::Tz:
+                if (numbers(a, v)) t.scaling = v[0];
+                break;
+            case Op::TL:
+                if (numbers(a, v)) t.leading = -v[0];
+                break;
+            case Op::Ts:
+                if (numbers(a, v)) t.rise = v[0];
+                break;
+            case Op::Tf:
+                if (a[1].kind != Object::Kind::Number) break;
+                t.font = a[0].kind == Object::Kind::Name ? fonts_(a[0].bytes) : nullptr;
+                t.size = a[1].number;
+                break;
+            case Op::Td:
+            case Op::TD: {
+                if (!numbers(a, v)) break;
+                const auto [ma, mb, mc, md, me, mf] = t.matrix;
+                t.matrix = {ma, mb, mc, md, v[0] * ma + v[1] * mc + me, v[0] * mb + v[1] * md + mf};
+                if (op == Op::TD) t.leading = v[1];
+                t.line_x = t.line_y = 0;
+                break;
             }
-        } else if (op == "cm") {
-            if (numbers(a, v)) state_.ctm = mult({v[0], v[1], v[2], v[3], v[4], v[5]}, state_.ctm);
-        } else if (op == "BT") {
-            t.reset();
-        } else if (op == "Tc") {
-            if (numbers(a, v)) t.char_space = v[0];
-        } else if (op == "Tw") {
-            if (numbers(a, v)) t.word_space = v[0];
-        } else if (op == "Tz") {
-            if (numbers(a, v)) t.scaling = v[0];
-        } else if (op == "TL") {
-            if (numbers(a, v)) t.leading = -v[0];
-        } else if (op == "Ts") {
-            if (numbers(a, v)) t.rise = v[0];
-        } else if (op == "Tf") {
-            if (a[1].kind != Object::Kind::Number) return;
-            t.font = a[0].kind == Object::Kind::Name ? fonts_(a[0].bytes) : nullptr;
-            t.size = a[1].number;
-        } else if (op == "Td" || op == "TD") {
-            if (!numbers(a, v)) return;
-            const auto [ma, mb, mc, md, me, mf] = t.matrix;
-            t.matrix = {ma, mb, mc, md, v[0] * ma + v[1] * mc + me, v[0] * mb + v[1] * md + mf};
-            if (op == "TD") t.leading = v[1];
-            t.line_x = t.line_y = 0;
-        } else if (op == "Tm") {
-            if (!numbers(a, v)) return;
-            t.matrix = {v[0], v[1], v[2], v[3], v[4], v[5]};
-            t.line_x = t.line_y = 0;
-        } else if (op == "T*") {
-            next_line();
-        } else if (op == "TJ") {
-            if (a[0].kind == Object::Kind::Array) show(a[0].items);
-        } else if (op == "Tj") {
-            show(a);
-        } else if (op == "'") {
-            next_line();
-            show(a);
-        } else if (op == "\"") {
-            // The reference sets both spacings and shows the string without moving to the next line.
-            if (a[0].kind == Object::Kind::Number) t.word_space = a[0].number;
-            if (a[1].kind == Object::Kind::Number) t.char_space = a[1].number;
-            std::vector<Object> s(std::make_move_iterator(a.begin() + 2), std::make_move_iterator(a.end()));
-            show(s);
+            case Op::Tm:
+                if (!numbers(a, v)) break;
+                t.matrix = {v[0], v[1], v[2], v[3], v[4], v[5]};
+                t.line_x = t.line_y = 0;
+                break;
+            case Op::TStar:
+                next_line();
+                break;
+            case Op::TJ:
+                if (a[0].kind == Object::Kind::Array) show(a[0].items);
+                break;
+            case Op::Tj:
+                show(a);
+                break;
+            case Op::Quote:
+                next_line();
+                show(a);
+                break;
+            case Op::DoubleQuote:
+                // The reference sets both spacings and shows the string without moving to the next line.
+                if (a[0].kind == Object::Kind::Number) t.word_space = a[0].number;
+                if (a[1].kind == Object::Kind::Number) t.char_space = a[1].number;
+                show(a.subspan(2));
+                break;
+            case Op::Other:
+                break;
         }
         // Every other operator leaves the text untouched; Do never enters a form.
     }
@@ -455,7 +599,7 @@ class Interpreter {
         t.line_x = t.line_y = 0;
     }
 
-    void show(const std::vector<Object>& seq) {
+    void show(std::span<const Object> seq) {
         TextState& t = state_.text;
         if (!t.font) return;
         const TextFont& font = *t.font;
