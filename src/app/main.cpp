@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "app/cli.h"
+#include "app/window_loader.h"
 #include "shell/build_info.h"
-#include "ui/start.h"
 
 int main(int argc, char** argv) {
     using namespace corvane;
@@ -24,5 +24,5 @@ int main(int argc, char** argv) {
         case Mode::Window:
             break;
     }
-    return run_window(argc > 0 ? argv[0] : "corvane");
+    return open_window(argc > 0 ? argv[0] : "corvane", std::cerr);
 }

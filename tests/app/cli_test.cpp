@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -173,3 +174,31 @@ TEST(Cli, ReplacesNothingButAWorkbook) {
     EXPECT_EQ(err.str(), "");
     EXPECT_NE(read_all(orders), read_all(CORVANE_FIXTURES "/mrsool/orders-openpyxl.xlsx"));
 }
+
+#ifdef __linux__
+// The command line maps none of the window's libraries (they double the time a short run takes to start),
+// and the program alone, without its window module, says why the window does not open instead of failing
+// to start at all.
+TEST(Program, CommandLineLeavesTheWindowInItsModule) {
+    QProcess trace;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LD_TRACE_LOADED_OBJECTS", "1");  // the dynamic loader lists what it maps, then stops
+    trace.setProcessEnvironment(env);
+    trace.start(CORVANE_PROGRAM, {});
+    ASSERT_TRUE(trace.waitForFinished(30000));
+    const QString mapped = QString::fromLocal8Bit(trace.readAllStandardOutput());
+    ASSERT_TRUE(mapped.contains("libQt6Core")) << mapped.toStdString();
+    EXPECT_FALSE(mapped.contains("libQt6Gui")) << mapped.toStdString();
+    EXPECT_FALSE(mapped.contains("libQt6Widgets")) << mapped.toStdString();
+
+    QTemporaryDir dir;
+    const QString alone = dir.filePath("corvane");
+    ASSERT_TRUE(QFile::copy(CORVANE_PROGRAM, alone));
+    QProcess window;
+    window.start(alone, {});
+    ASSERT_TRUE(window.waitForFinished(30000));
+    EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(window.exitCode(), 1);
+    EXPECT_TRUE(window.readAllStandardError().contains("the window cannot open"));
+}
+#endif
