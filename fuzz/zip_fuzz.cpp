@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString& path = archive_path();
     if (!corvane::fuzz::write_input_archive(path, input)) return 0;
 
-    const corvane::PdfReader reader = [](const std::filesystem::path& file, const QString& display) {
-        if (!QFileInfo(file).isFile()) {
+    const corvane::PdfReader reader = [](const corvane::PdfInput& pdf, const QString& display) {
+        if (!QFileInfo(pdf.file).isFile()) {
             std::fprintf(stderr, "the member %s was handed over without its file\n", qPrintable(display));
             std::abort();
         }

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -98,7 +99,7 @@ Listing iter_files(const std::vector<ListedFile>& paths) {
     return out;
 }
 
-QString file_hash(const fs::path& file) {
+QString file_hash(const fs::path& file, QByteArray* keep, qint64 keep_max) {
     const auto fail = [&](int code) {
         return Error(QString::fromLocal8Bit(std::strerror(code)) + ": " + shown_name(file));
     };
@@ -111,16 +112,39 @@ QString file_hash(const fs::path& file) {
         ~Closer() { ::close(fd); }
     } closer{fd};
 
+    if (keep) {
+        keep->clear();
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || st.st_size > keep_max) keep = nullptr;
+        // One byte more than the file holds, so that the read that finds its end needs no new room.
+        if (keep) keep->reserve(static_cast<qsizetype>(st.st_size) + 1);
+    }
     char block[HASH_BLOCK];
     Sha256 sha;
     for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
+        // A kept file is read straight into its buffer; a file that grows past the limit while it is read
+        // is hashed to its end all the same, and its bytes are not kept.
+        const bool into_keep = keep && keep->capacity() - keep->size() > 0;
+        char* to = into_keep ? keep->data() + keep->size() : block;
+        const size_t room = into_keep ? static_cast<size_t>(keep->capacity() - keep->size()) : sizeof block;
+        const ssize_t n = ::read(fd, to, room);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw fail(errno);
         }
         if (n == 0) break;
-        sha.update(block, static_cast<size_t>(n));
+        sha.update(to, static_cast<size_t>(n));
+        if (into_keep) {
+            keep->resize(keep->size() + n);
+        } else if (keep) {
+            if (keep->size() + n > keep_max) {
+                keep->clear();
+                keep->squeeze();
+                keep = nullptr;
+            } else {
+                keep->append(block, n);
+            }
+        }
     }
     return sha.hex();
 }

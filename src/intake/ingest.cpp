@@ -32,11 +32,15 @@ bool ends_with_any(const QString& lower, std::initializer_list<const char*> endi
     return false;
 }
 
+// A PDF up to this size is read once, hashed and parsed from memory; a larger one is read twice, by blocks.
+// Poppler reads a file it opens itself in blocks of a few hundred bytes, a system call each.
+constexpr qint64 PDF_IN_MEMORY_MAX = qint64{32} << 20;
+
 // Reads a PDF through the cache into `out`; returns the app it belongs to, if any is known.
-QString read_loose_pdf(const ListedFile& file, const QString& digest, const PdfReader& reader,
-                       IngestResult& out) {
+QString read_loose_pdf(const ListedFile& file, const QByteArray* bytes, const QString& digest,
+                       const PdfReader& reader, IngestResult& out) {
     const QString& path = file.shown;
-    PdfResult result = cached(digest, path, [&] { return reader(file.native, path); });
+    PdfResult result = cached(digest, path, [&] { return reader({file.native, bytes}, path); });
     QString app = !result.statements.empty() ? result.statements.front().app
                   : result.skipped           ? detect_app_from_reason(result.skipped->reason)
                                              : QString();
@@ -100,8 +104,10 @@ Examined examine(const ListedFile& file, int index, const PdfReader& read_pdf, F
     const QString lower = path.toLower();
     if (!ends_with_any(lower, {".pdf", ".zip", ".xlsx", ".xls", ".csv"})) return e;
     e.known = true;
+    const bool pdf = lower.endsWith(QLatin1String(".pdf"));
+    QByteArray bytes;
     try {
-        e.digest = file_hash(file.native);
+        e.digest = file_hash(file.native, pdf ? &bytes : nullptr, PDF_IN_MEMORY_MAX);
     } catch (const Error& err) {
         e.unreadable = err.message();
         return e;
@@ -109,8 +115,9 @@ Examined examine(const ListedFile& file, int index, const PdfReader& read_pdf, F
     if (seen.later_copy(e.digest, index)) return e;
     e.parsed = true;
     try {
-        if (lower.endsWith(QLatin1String(".pdf"))) {
-            e.app = read_loose_pdf(file, e.digest, read_pdf, e.part);
+        if (pdf) {
+            // An empty file is read from its path, which tells why it cannot be a document.
+            e.app = read_loose_pdf(file, bytes.isEmpty() ? nullptr : &bytes, e.digest, read_pdf, e.part);
         } else if (lower.endsWith(QLatin1String(".zip"))) {
             read_zip(file, read_pdf, e.part);
         } else if (lower.endsWith(QLatin1String(".xlsx")) &&
@@ -273,9 +280,7 @@ IngestResult ingest(const QStringList& paths, const Progress& progress) {
 }
 
 IngestResult ingest(const std::vector<ListedFile>& paths, const Progress& progress) {
-    return ingest_with(paths, progress, [](const std::filesystem::path& file, const QString& display) {
-        return parse_pdf(file, display);
-    });
+    return ingest_with(paths, progress, parse_pdf_input);
 }
 
 IngestResult ingest_with(const QStringList& paths, const Progress& progress, const PdfReader& read_pdf,

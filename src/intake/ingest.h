@@ -49,8 +49,8 @@ IngestResult ingest(const QStringList& paths, const Progress& progress = {});
 IngestResult ingest(const std::vector<ListedFile>& paths, const Progress& progress = {});
 
 // The same read with another PDF reader in place of parse_pdf (tests give a reader of their own). It
-// opens `file` and shows the document as `display`.
-using PdfReader = std::function<PdfResult(const std::filesystem::path& file, const QString& display)>;
+// reads `pdf` (its bytes when given, else the file) and shows the document as `display`.
+using PdfReader = std::function<PdfResult(const PdfInput& pdf, const QString& display)>;
 // `threads` workers examine the files (0: one per core); whatever their number, the result, the order of
 // every list in it and the progress reports (in the listing's order) are those of a read one file after
 // the other. With more than one, `read_pdf` is called from several threads at once.
@@ -73,7 +73,9 @@ Listing iter_files(const std::vector<ListedFile>& paths);
 // "not a regular file" for a named pipe or a device, which are never read: a pipe waits for a writer and
 // a device may never end (a socket does not open at all). The readers that open a file after it was
 // hashed rely on this.
-QString file_hash(const std::filesystem::path& file);
+// With `keep`, a file of at most `keep_max` bytes is also left there whole, so that it need not be read
+// again (else `keep` is left empty).
+QString file_hash(const std::filesystem::path& file, QByteArray* keep = nullptr, qint64 keep_max = 0);
 
 // Keeps the first statement of each (app, kind, invoice number); returns the kept ones and the records
 // of the dropped ones.

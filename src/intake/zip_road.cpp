@@ -275,8 +275,8 @@ void read_zip(const ListedFile& file, const PdfReader& read_pdf, IngestResult& o
                     digest = extract(member, head, target, display);
                 }
                 append_pdf_result(
-                    cached(digest, display, [&] { return read_pdf(native_path(target), display); }), display,
-                    month, out);
+                    cached(digest, display, [&] { return read_pdf({native_path(target)}, display); }),
+                    display, month, out);
                 QFile::remove(target);
             } else if (lower.endsWith(QStringLiteral(".xlsx")) || lower.endsWith(QStringLiteral(".xls"))) {
                 out.skipped.push_back({display, QStringLiteral("orders"), {}});

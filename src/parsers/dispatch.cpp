@@ -74,6 +74,20 @@ PdfResult parse_pdf(const std::filesystem::path& file, const QString& display) {
     return parse_rows(rows, display);
 }
 
+PdfResult parse_pdf_bytes(const QByteArray& bytes, const QString& display) {
+    std::vector<TextRow> rows;
+    try {
+        rows = read_rows_from_bytes(bytes);
+    } catch (const std::exception& e) {
+        return set_aside(display, QStringLiteral("unreadable: ") + QString::fromUtf8(e.what()));
+    }
+    return parse_rows(rows, display);
+}
+
+PdfResult parse_pdf_input(const PdfInput& pdf, const QString& display) {
+    return pdf.bytes ? parse_pdf_bytes(*pdf.bytes, display) : parse_pdf(pdf.file, display);
+}
+
 PdfResult parse_rows(const std::vector<TextRow>& rows, const QString& display) {
     const QString text = rows_text(rows);
     if (text.trimmed().isEmpty())

@@ -28,7 +28,7 @@ using corvane::test::write_zip;
 namespace {
 
 class IngestTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         set_cache_dir({});
@@ -114,6 +114,15 @@ TEST_F(IngestTest, FileHashReadsInBlocks) {
     EXPECT_EQ(file_hash(native_path(at("big.pdf"))),
               QString::fromLatin1(QCryptographicHash::hash(big, QCryptographicHash::Sha256).toHex()));
     EXPECT_THROW(file_hash(native_path(at("missing.pdf"))), Error);
+
+    // Kept whole when it fits, else hashed all the same and not kept.
+    const QString digest = file_hash(native_path(at("big.pdf")));
+    for (const qint64 keep_max :
+         {qint64{1} << 30, big.size() + qint64{0}, big.size() - qint64{1}, qint64{0}}) {
+        QByteArray kept("stale");
+        EXPECT_EQ(file_hash(native_path(at("big.pdf")), &kept, keep_max), digest) << keep_max;
+        EXPECT_EQ(kept, keep_max >= big.size() ? big : QByteArray()) << keep_max;
+    }
 }
 
 TEST_F(IngestTest, RoutesEveryFileByItsEndingAndSetsCopiesAside) {
@@ -131,8 +140,8 @@ TEST_F(IngestTest, RoutesEveryFileByItsEndingAndSetsCopiesAside) {
     write_file(at("zips/bad.zip"), "this is no archive");
     std::filesystem::create_symlink(at("gone.pdf").toStdString(), at("zips/dead.pdf").toStdString());
 
-    IngestResult r = read({at("2025-03"), at("2025-04"), at("notes.txt"), at("orders"), at("scan"), at("stmt"),
-                           at("zips")});
+    IngestResult r = read(
+        {at("2025-03"), at("2025-04"), at("notes.txt"), at("orders"), at("scan"), at("stmt"), at("zips")});
 
     ASSERT_EQ(r.statements.size(), 2u);
     EXPECT_EQ(r.statements[0].file, at("2025-03/a.pdf"));
@@ -246,11 +255,12 @@ TEST_F(IngestTest, NamesInOtherEncodingsAreReadAndShownWithReplacementCharacters
 }
 
 TEST_F(IngestTest, SiblingFoldersGoInCodePointOrderWhateverTheirCreation) {
-    // Copies of one invoice in two month folders: the copy in the first folder by name counts, with its month,
-    // however the file system lists the folders. Both creation orders are tried.
+    // Copies of one invoice in two month folders: the copy in the first folder by name counts, with its
+    // month, however the file system lists the folders. Both creation orders are tried.
     for (const bool april_first : {true, false}) {
         QTemporaryDir root;
-        const QStringList months = april_first ? QStringList{"2025-04", "2025-03"} : QStringList{"2025-03", "2025-04"};
+        const QStringList months =
+            april_first ? QStringList{"2025-04", "2025-03"} : QStringList{"2025-03", "2025-04"};
         for (const QString& m : months) {
             QDir().mkpath(root.filePath(m));
             for (int i = 0; i < 30; ++i) QDir().mkpath(root.filePath(m + "/pad" + QString::number(i)));
@@ -292,7 +302,8 @@ TEST_F(IngestTest, ProgressCountsEveryListedFileBeforeTouchingIt) {
     write_file(at("c.csv"), "1");
     std::vector<std::tuple<int, int, QString>> calls;
     read({dir.path()}, [&](int i, int n, const QString& name) { calls.emplace_back(i, n, name); });
-    EXPECT_EQ(calls, (std::vector<std::tuple<int, int, QString>>{{1, 3, "a.pdf"}, {2, 3, "b.txt"}, {3, 3, "c.csv"}}));
+    EXPECT_EQ(calls, (std::vector<std::tuple<int, int, QString>>{
+                         {1, 3, "a.pdf"}, {2, 3, "b.txt"}, {3, 3, "c.csv"}}));
 }
 
 TEST_F(IngestTest, SameInvoiceNumberKeepsTheFirstRead) {
@@ -344,5 +355,6 @@ TEST(DetectAppFromReason, NamesOnlyKnownApps) {
         {"unreadable: no text layer (scanned PDF)", ""},
         {"unknown: Talabat: something", ""},
     };
-    for (const auto& [reason, app] : cases) EXPECT_EQ(detect_app_from_reason(reason).toStdString(), app) << reason;
+    for (const auto& [reason, app] : cases)
+        EXPECT_EQ(detect_app_from_reason(reason).toStdString(), app) << reason;
 }

@@ -51,8 +51,7 @@ Read read(const QString& folder, int threads) {
     r.result = ingest_with(
         {folder},
         [&](int i, int total, const QString& name) { r.progress.emplace_back(i * 10000 + total, name); },
-        [](const std::filesystem::path& file, const QString& display) { return parse_pdf(file, display); },
-        threads);
+        parse_pdf_input, threads);
     return r;
 }
 

@@ -125,7 +125,7 @@ TEST_F(ZipTest, AnEncryptedMemberEndsTheRead) {
 
 TEST_F(ZipTest, AParserFailureEndsTheRead) {
     write_zip(at("p.zip"), {{"x.pdf", pdf("boom")}});
-    auto failing = [](const std::filesystem::path&, const QString&) -> PdfResult {
+    auto failing = [](const PdfInput&, const QString&) -> PdfResult {
         throw std::runtime_error("parser broke");
     };
     EXPECT_THROW(ingest_with({at("p.zip")}, {}, failing), std::runtime_error);
@@ -142,9 +142,9 @@ TEST_F(ZipTest, AMemberThatDoesNotBeginLikeAPdfIsSetAsideUnwritten) {
                             {"text.pdf", "app=jahez inv=4"},
                             {"empty.pdf", ""}});
     QStringList read;
-    auto reader = [&](const std::filesystem::path& path, const QString& display) {
+    auto reader = [&](const PdfInput& pdf, const QString& display) {
         read << display.section("::", 1);
-        return fake_pdf(path, display);
+        return fake_pdf(pdf, display);
     };
     IngestResult r = ingest_with({at("a.zip")}, {}, reader);
     EXPECT_EQ(read, QStringList({"first.pdf", "late.pdf"}));
@@ -216,12 +216,13 @@ TEST_F(ZipTest, BombsEndTheArchiveSoonAndKeepWhatCameBefore) {
 
         int reads = 0;
         qint64 largest_file = 0, most_files = 0;
-        auto reader = [&](const std::filesystem::path& path, const QString& display) {
+        auto reader = [&](const PdfInput& pdf, const QString& display) {
+            const std::filesystem::path& path = pdf.file;
             ++reads;
             largest_file = std::max(largest_file, QFileInfo(path).size());
             most_files =
                 std::max<qint64>(most_files, QDir(QFileInfo(path).path()).entryList(QDir::Files).size());
-            return display.endsWith("::good.pdf") ? fake_pdf(path, display) : PdfResult{};
+            return display.endsWith("::good.pdf") ? fake_pdf(pdf, display) : PdfResult{};
         };
         test::PeakMemory memory;
         QElapsedTimer clock;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "support/print.h"
@@ -10,6 +12,41 @@ using namespace corvane;
 
 namespace {
 const QString FIXTURES = CORVANE_FIXTURES;
+}
+
+// A document read from memory gives what the same file gives, read or refused: every PDF of the tests and
+// the samples, and damaged ones.
+TEST(Dispatch, ADocumentInMemoryReadsAsItsFile) {
+    QTemporaryDir dir;
+    QStringList paths;
+    for (const QString& root : {FIXTURES, FIXTURES + "/../../samples"}) {
+        QDirIterator it(root, {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) paths << it.next();
+    }
+    QFile jahez(FIXTURES + "/jahez/jahez-invoice.pdf");
+    ASSERT_TRUE(jahez.open(QIODevice::ReadOnly));
+    const QByteArray whole = jahez.readAll();
+    const std::pair<const char*, QByteArray> damaged[] = {
+        {"first-half.pdf", whole.left(whole.size() / 2)},
+        {"no-table.pdf", whole.left(whole.lastIndexOf("xref"))},
+        {"text.pdf", "just text named as a PDF"},
+        {"header-only.pdf", "%PDF-1.7\n"},
+    };
+    for (const auto& [name, bytes] : damaged) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        paths << f.fileName();
+    }
+    ASSERT_GE(paths.size(), 34);
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const std::filesystem::path file(QFile::encodeName(path).toStdString());
+        EXPECT_EQ(parse_pdf_input({file, &bytes}, "/in/2025-03/x.pdf"), parse_pdf(file, "/in/2025-03/x.pdf"));
+    }
 }
 
 TEST(Dispatch, DetectsTheFirstAppWhoseMarkIsFound) {

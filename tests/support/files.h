@@ -20,7 +20,8 @@
 
 namespace corvane {
 inline void PrintTo(const Skipped& s, std::ostream* os) {
-    *os << "{" << s.file.toStdString() << " | " << s.reason.toStdString() << " | " << s.app.toStdString() << "}";
+    *os << "{" << s.file.toStdString() << " | " << s.reason.toStdString() << " | " << s.app.toStdString()
+        << "}";
 }
 }  // namespace corvane
 
@@ -35,9 +36,10 @@ inline void write_file(const QString& path, const QByteArray& bytes) {
 
 // "app=jahez inv=7" gives one invoice of that app and number; "skip=<reason>" gives that record. A first
 // line "%PDF-…", which an archive's members need to be taken for PDFs, is passed over.
-inline PdfResult fake_pdf(const std::filesystem::path& file, const QString& display) {
-    std::ifstream in(file, std::ios::binary);
-    QString text = QString::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+inline PdfResult fake_pdf(const PdfInput& pdf, const QString& display) {
+    std::ifstream in(pdf.file, std::ios::binary);
+    QString text = pdf.bytes ? QString::fromUtf8(*pdf.bytes)
+                             : QString::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
     if (text.startsWith("%PDF-")) text = text.mid(text.indexOf(u'\n') + 1);
     if (text.startsWith("skip=")) return {{}, Skipped{display, text.mid(5), {}}};
     Statement st;
