@@ -1,5 +1,6 @@
 #include "common/sha256.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include "common/error.h"
@@ -14,8 +15,13 @@ namespace {
 
 // The digest's implementation, looked up once: looking it up for every file (what EVP_sha256() leaves to
 // each initialisation) takes the library's locks and costs more than hashing a small file.
+// The system's OpenSSL configuration is not read: it chooses providers and policies for keys and
+// connections, and a digest that names files is the same under any of them.
 const EVP_MD* sha256_md() {
-    static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    static EVP_MD* const md = [] {
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);
+        return EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    }();
     return md;
 }
 
