@@ -3,12 +3,24 @@
 #include <QStringList>
 #include <iostream>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "app/cli.h"
 #include "app/window_loader.h"
 #include "shell/build_info.h"
 
 int main(int argc, char** argv) {
     using namespace corvane;
+#ifdef __GLIBC__
+    // glibc maps every block above 128 KiB afresh and hands freed memory back at once, so that a run that
+    // opens hundreds of documents (or compresses a workbook's parts, a few hundred KiB of state each) pays
+    // page faults for the same memory again and again. Such blocks come from the heap instead, and up to
+    // 32 MiB freed stays for the next one.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 32 << 20);
+#endif
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QFile::decodeName(argv[i]);
     switch (choose_mode(args)) {

@@ -15,7 +15,6 @@
 #include "common/text.h"
 #include "intake/zip_road.h"
 #include "parsers/mrsool_xlsx.h"
-#include "pdf/rows.h"
 
 namespace corvane {
 
@@ -306,8 +305,8 @@ IngestResult ingest_with(const std::vector<ListedFile>& paths, const Progress& p
             apply(files[static_cast<size_t>(i)], work(i), copies, out);
         }
     } else {
-        // PDF library state is made once, before any worker starts.
-        prepare_pdf_reading();
+        // The PDF library's global state is made by the first read that needs it, once; a read that finds
+        // everything in the cache never makes it.
         Workers pool(total, workers, work);
         for (int i = 0; i < total; ++i) {
             Examined e = pool.take(i);

@@ -58,6 +58,7 @@ struct MessageScope {
     MessageScope& operator=(const MessageScope&) = delete;
 };
 
+// Made by the first read on any thread; reads on other threads wait until it is made.
 void ensure_poppler() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -609,10 +610,6 @@ void read_glyphs_from_bytes(const QByteArray& bytes, const std::function<void(Pa
     PDFDoc doc(stream);
     const auto pdf_like = [&] { return bytes.left(1024).contains("%PDF-"); };
     read_document(doc, scope, pdf_like, page_done);
-}
-
-void prepare_pdf_reading() {
-    ensure_poppler();
 }
 
 }  // namespace corvane

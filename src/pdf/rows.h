@@ -52,10 +52,6 @@ std::vector<TextRow> read_rows(const std::filesystem::path& file);
 std::vector<std::vector<TextLine>> read_lines_from_bytes(const QByteArray& bytes);
 std::vector<TextRow> read_rows_from_bytes(const QByteArray& bytes);
 
-// Makes the PDF library's global state. Every read makes it when first needed; a program that reads on
-// several threads calls this before it starts them.
-void prepare_pdf_reading();
-
 // The size of a page's box in PDF units, its rotation applied.
 struct PageSize {
     double width = 0, height = 0;
