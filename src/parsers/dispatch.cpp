@@ -68,6 +68,8 @@ PdfResult parse_pdf(const std::filesystem::path& file, const QString& display) {
     std::vector<TextRow> rows;
     try {
         rows = read_rows(file);
+    } catch (const PdfReaderMissing&) {
+        throw;
     } catch (const std::exception& e) {
         return set_aside(display, QStringLiteral("unreadable: ") + QString::fromUtf8(e.what()));
     }
@@ -78,6 +80,8 @@ PdfResult parse_pdf_bytes(const QByteArray& bytes, const QString& display) {
     std::vector<TextRow> rows;
     try {
         rows = read_rows_from_bytes(bytes);
+    } catch (const PdfReaderMissing&) {
+        throw;
     } catch (const std::exception& e) {
         return set_aside(display, QStringLiteral("unreadable: ") + QString::fromUtf8(e.what()));
     }

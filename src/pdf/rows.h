@@ -35,6 +35,13 @@ class PdfError : public Error {
     using Error::Error;
 };
 
+// The program's PDF reader itself cannot be loaded (a broken installation): no document can be read, so the
+// read ends with this rather than setting every PDF aside.
+class PdfReaderMissing : public Error {
+  public:
+    using Error::Error;
+};
+
 // The text lines of every page, each page in the reference layout's reading order. Throws PdfError.
 std::vector<std::vector<TextLine>> read_lines(const QString& path);
 

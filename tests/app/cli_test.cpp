@@ -176,10 +176,11 @@ TEST(Cli, ReplacesNothingButAWorkbook) {
 }
 
 #ifdef __linux__
-// The command line maps none of the window's libraries (they double the time a short run takes to start),
-// and the program alone, without its window module, says why the window does not open instead of failing
-// to start at all.
-TEST(Program, CommandLineLeavesTheWindowInItsModule) {
+// The command line maps neither the window's libraries nor the PDF library (they double the time a short
+// run takes to start) and reads PDFs through its reader module; the program alone, without its modules,
+// says why the window does not open, and ends a read with the reason instead of setting every PDF aside
+// (and caching that).
+TEST(Program, CommandLineLeavesTheWindowAndThePdfLibraryInModules) {
     QProcess trace;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LD_TRACE_LOADED_OBJECTS", "1");  // the dynamic loader lists what it maps, then stops
@@ -190,6 +191,15 @@ TEST(Program, CommandLineLeavesTheWindowInItsModule) {
     ASSERT_TRUE(mapped.contains("libQt6Core")) << mapped.toStdString();
     EXPECT_FALSE(mapped.contains("libQt6Gui")) << mapped.toStdString();
     EXPECT_FALSE(mapped.contains("libQt6Widgets")) << mapped.toStdString();
+    EXPECT_FALSE(mapped.contains("libpoppler")) << mapped.toStdString();
+
+    QTemporaryDir out;
+    QProcess analyze;
+    analyze.start(CORVANE_PROGRAM, {"--analyze", QStringLiteral(CORVANE_FIXTURES "/../../samples"),
+                                    out.filePath("samples.xlsx")});
+    ASSERT_TRUE(analyze.waitForFinished(120000));
+    EXPECT_EQ(analyze.readAllStandardOutput().trimmed(), "statements=11 skipped=6 warnings=0");
+    EXPECT_EQ(analyze.exitCode(), 0) << analyze.readAllStandardError().toStdString();
 
     QTemporaryDir dir;
     const QString alone = dir.filePath("corvane");
@@ -200,5 +210,16 @@ TEST(Program, CommandLineLeavesTheWindowInItsModule) {
     EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(window.exitCode(), 1);
     EXPECT_TRUE(window.readAllStandardError().contains("the window cannot open"));
+
+    QProcess read;
+    read.setProcessChannelMode(QProcess::MergedChannels);
+    read.start(alone,
+               {"--analyze", QStringLiteral(CORVANE_FIXTURES "/../../samples"), out.filePath("alone.xlsx")});
+    ASSERT_TRUE(read.waitForFinished(120000));
+    EXPECT_EQ(read.exitCode(), 1);
+    const QByteArray said = read.readAll();
+    EXPECT_TRUE(said.contains("the PDF reader cannot be loaded")) << said.toStdString();
+    EXPECT_FALSE(QFile::exists(out.filePath("alone.xlsx")));
+    EXPECT_TRUE(QDir(dir.filePath("data/cache")).isEmpty());
 }
 #endif
