@@ -19,8 +19,8 @@ using Contract = std::map<QString, ContractEntry>;
 // Keeta at 22% (12 platform + 10 delivery); the only built-in agreement.
 const Contract& DEFAULT_CONTRACT();
 
-// Commission with VAT over sales without VAT, in percent, rounded to 2 decimals; absent without sales. A total
-// row's rate stands on its months with sales (Row::ratio_basis).
+// Commission with VAT over sales without VAT, in percent, rounded to 2 decimals; absent without sales. A
+// total row's rate stands on its months with sales (Row::ratio_basis).
 std::optional<double> commission_rate(const Row& row);
 
 // The over-contract alert (beyond one point of tolerance) and the no-sales alert, in Arabic.

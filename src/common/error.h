@@ -7,7 +7,7 @@
 namespace corvane {
 
 class Error : public std::runtime_error {
-public:
+  public:
     explicit Error(const QString& message) : std::runtime_error(message.toStdString()) {}
     QString message() const { return QString::fromUtf8(what()); }
 };
@@ -15,7 +15,7 @@ public:
 // A known app's document that its parser cannot read without guessing. The reading pipeline sets the
 // file aside with this message; every other error ends the read.
 class Unrecognised : public Error {
-public:
+  public:
     using Error::Error;
 };
 

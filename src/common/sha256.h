@@ -8,7 +8,7 @@
 namespace corvane {
 
 class Sha256 {
-public:
+  public:
     Sha256();
     ~Sha256();
     Sha256(const Sha256&) = delete;
@@ -18,7 +18,7 @@ public:
     // The digest as 64 lower-case hexadecimal digits; the object is spent afterwards.
     QString hex();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -50,7 +50,9 @@ const std::vector<BranchRule>& BRANCH_PATTERNS() {
     return patterns;
 }
 
-const std::vector<BranchRule>& CUSTOM_PATTERNS() { return custom_rules(); }
+const std::vector<BranchRule>& CUSTOM_PATTERNS() {
+    return custom_rules();
+}
 
 int set_custom_rules(const QString& text) {
     auto& rules = custom_rules();

@@ -13,7 +13,8 @@ namespace corvane {
 
 inline constexpr double VAT_RATE = 0.15;
 
-inline const std::array<QString, 7> APPS = {"jahez", "chefz", "keeta", "mrsool", "nuqta", "ninja", "hungerstation"};
+inline const std::array<QString, 7> APPS = {"jahez", "chefz", "keeta",        "mrsool",
+                                            "nuqta", "ninja", "hungerstation"};
 
 // Display names per app: Arabic, English, French.
 struct AppName {
@@ -22,7 +23,8 @@ struct AppName {
 };
 extern const std::array<AppName, 7> APP_NAMES;
 
-inline const std::array<QString, 5> CATEGORIES = {"commission", "delivery_offer", "payment_fees", "ads", "other"};
+inline const std::array<QString, 5> CATEGORIES = {"commission", "delivery_offer", "payment_fees", "ads",
+                                                  "other"};
 
 struct FeeLine {
     QString label;

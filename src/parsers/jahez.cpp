@@ -18,7 +18,8 @@ QString category_of(const QString& label) {
     if (l.startsWith(QLatin1String("commission"))) return QStringLiteral("commission");
     if (l.startsWith(QLatin1String("delivery"))) return QStringLiteral("delivery_offer");
     if (l.startsWith(QLatin1String("payment"))) return QStringLiteral("payment_fees");
-    if (l.startsWith(QLatin1String("marketing")) || l.startsWith(QLatin1String("advert"))) return QStringLiteral("ads");
+    if (l.startsWith(QLatin1String("marketing")) || l.startsWith(QLatin1String("advert")))
+        return QStringLiteral("ads");
     return QStringLiteral("other");
 }
 
@@ -29,10 +30,11 @@ std::vector<Statement> parse_jahez(const std::vector<TextRow>& rows, const QStri
         urx(QStringLiteral(R"(^(\d{8,10})\s*\|)"), QRegularExpression::MultilineOption);
     static const QRegularExpression timestamp_re = urx(QStringLiteral(R"((20\d\d-\d\d-\d\d) 00:00:00)"));
     static const QRegularExpression date_re = urx(QStringLiteral(R"((20\d\d-\d\d-\d\d)(?! \d))"));
-    static const QRegularExpression label_re = urx(
-        QStringLiteral(R"(^(Commission|Delivery Offer|Payment|Penalt\w*|Marketing\w*|Subscription\w*|Advert\w*|)"
-                       R"(Refund\w*|Compensation\w*))"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression label_re =
+        urx(QStringLiteral(
+                R"(^(Commission|Delivery Offer|Payment|Penalt\w*|Marketing\w*|Subscription\w*|Advert\w*|)"
+                R"(Refund\w*|Compensation\w*))"),
+            QRegularExpression::CaseInsensitiveOption);
     const QString iso = QStringLiteral("%Y-%m-%d");
 
     Statement st;
@@ -45,7 +47,8 @@ std::vector<Statement> parse_jahez(const std::vector<TextRow>& rows, const QStri
 
     // The period ends at the midnight that starts the day after its last day.
     QStringList stamps;
-    for (auto it = timestamp_re.globalMatch(text); it.hasNext() && stamps.size() < 2;) stamps << it.next().captured(1);
+    for (auto it = timestamp_re.globalMatch(text); it.hasNext() && stamps.size() < 2;)
+        stamps << it.next().captured(1);
     if (stamps.size() == 2) {
         st.period_from = parse_date(stamps[0], iso);
         if (auto end = parse_date(stamps[1], iso)) st.period_to = end->addDays(-1);
@@ -78,9 +81,11 @@ std::vector<Statement> parse_jahez(const std::vector<TextRow>& rows, const QStri
         }
     }
     if (labels.size() != static_cast<qsizetype>(amount_rows.size())) {
-        throw Unrecognised(QStringLiteral("Jahez: %1 labels vs %2 amount rows").arg(labels.size()).arg(amount_rows.size()));
+        throw Unrecognised(
+            QStringLiteral("Jahez: %1 labels vs %2 amount rows").arg(labels.size()).arg(amount_rows.size()));
     }
-    for (qsizetype i = 0; i < labels.size(); ++i) st.add(labels[i], category_of(labels[i]), amount_rows[i][2]);
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        st.add(labels[i], category_of(labels[i]), amount_rows[i][2]);
 
     st.vat = number_near(rows, QStringLiteral("Total VAT"));
     st.total_inc = number_near(rows, QStringLiteral("Total Due Amount"));

@@ -7,7 +7,6 @@
 
 namespace corvane {
 
-
 QString rows_text(const std::vector<TextRow>& rows) {
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(rows.size()));

@@ -13,9 +13,9 @@
 namespace corvane {
 
 // Column keys of the three row sheets; each is a catalogue key naming its header.
-inline const std::array<QString, 16> HEADERS = {"app",   "month", "branch",    "sales",   "orders",   "commission",
-                                                "delivery_offer", "payment_fees", "ads", "other", "vat",
-                                                "total_ded", "ded_pct", "comm_rate", "net100", "docs"};
+inline const std::array<QString, 16> HEADERS = {
+    "app", "month", "branch", "sales",     "orders",  "commission", "delivery_offer", "payment_fees",
+    "ads", "other", "vat",    "total_ded", "ded_pct", "comm_rate",  "net100",         "docs"};
 
 // The position of a language in a triple of texts (Arabic, English, French).
 int LANG_IDX(const QString& lang);
@@ -30,7 +30,7 @@ std::vector<Cell> row_values(const Row& row);
 
 // Writes the five sheets to `path`, replacing any file there, and returns the path. The file appears
 // only when it was written whole. Throws Error with the writer's message when it cannot be written.
-QString to_excel(const QString& path, const std::vector<Statement>& statements, const std::vector<Skipped>& skipped,
-                 const Contract& contract);
+QString to_excel(const QString& path, const std::vector<Statement>& statements,
+                 const std::vector<Skipped>& skipped, const Contract& contract);
 
 }  // namespace corvane

@@ -18,11 +18,11 @@ TEST(RoundTo, TiesGoToEvenOnTheStoredValue) {
         double want;
     };
     const Case cases[] = {
-        {2.675, 2, 2.67},     // stored just below the tie
-        {0.125, 2, 0.12},     // an exact tie goes to the even digit
-        {0.375, 2, 0.38},     // an exact tie going up
-        {1.005, 2, 1.0},      // stored as 1.00499...
-        {-2.5, 0, -2.0},      //
+        {2.675, 2, 2.67},      // stored just below the tie
+        {0.125, 2, 0.12},      // an exact tie goes to the even digit
+        {0.375, 2, 0.38},      // an exact tie going up
+        {1.005, 2, 1.0},       // stored as 1.00499...
+        {-2.5, 0, -2.0},       //
         {0.00005, 4, 0.0001},  // stored just above the tie
     };
     for (const auto& c : cases) EXPECT_EQ(round_to(c.x, c.n), c.want) << c.x << " to " << c.n;
@@ -61,10 +61,12 @@ TEST(NumText, ShortestRoundTripWithWholeValuesKeepingAPoint) {
         const char* want;
     };
     const Case cases[] = {
-        {22.0, "22.0"},        {1234.5, "1234.5"},   {0.06, "0.06"},
-        {100.0, "100.0"},      {-3.0, "-3.0"},       {0.1 + 0.2, "0.30000000000000004"},
-        {0.0001, "0.0001"},    {1.5e-5, "1.5e-05"},  {1e16, "1e+16"},
-        {123456789012345.0, "123456789012345.0"},    {0.0, "0.0"},
+        {22.0, "22.0"},     {1234.5, "1234.5"},
+        {0.06, "0.06"},     {100.0, "100.0"},
+        {-3.0, "-3.0"},     {0.1 + 0.2, "0.30000000000000004"},
+        {0.0001, "0.0001"}, {1.5e-5, "1.5e-05"},
+        {1e16, "1e+16"},    {123456789012345.0, "123456789012345.0"},
+        {0.0, "0.0"},
     };
     for (const auto& c : cases) EXPECT_EQ(num_text(c.x).toStdString(), c.want);
 }
@@ -75,8 +77,8 @@ TEST(AmountText, GroupsThousandsAndShowsAbsence) {
         const char* want;
     };
     const Case cases[] = {
-        {10220.76, "10,220.76"}, {std::nullopt, "—"},   {-1234.5, "-1,234.50"}, {1000000.0, "1,000,000.00"},
-        {1.005, "1.00"},     {0.0, "0.00"},         {-0.001, "0.00"},       {0.125, "0.12"},
+        {10220.76, "10,220.76"}, {std::nullopt, "—"}, {-1234.5, "-1,234.50"}, {1000000.0, "1,000,000.00"},
+        {1.005, "1.00"},         {0.0, "0.00"},       {-0.001, "0.00"},       {0.125, "0.12"},
     };
     for (const auto& c : cases) EXPECT_EQ(amount_text(c.x).toStdString(), c.want);
 }

@@ -32,15 +32,23 @@ TEST(Statement, CheckWarnsWhenTheDocumentDoesNotAddUp) {
         {100.0, 15.0, 115.05, 0.0, {}},
         {100.0, 15.0, 116.0, 0.0, {"sum mismatch: lines 100.0 + vat 15.0 != total 116.0"}},
         {173913.04, 26086.96, 200099.0, 0.0, {}},  // 0.05 % of the total is allowed
-        {173913.04, 26086.96, 200101.0, 0.0, {"sum mismatch: lines 173913.04 + vat 26086.96 != total 200101.0"}},
+        {173913.04,
+         26086.96,
+         200101.0,
+         0.0,
+         {"sum mismatch: lines 173913.04 + vat 26086.96 != total 200101.0"}},
         {1000.0, 152.5, std::nullopt, 0.0, {"vat is not 15% of the lines (1000.0 -> 152.5)"}},
         {1000.0, 151.9, std::nullopt, 0.0, {}},
         {100.0, 0.0, std::nullopt, 0.0, {"vat is not 15% of the lines (100.0 -> 0.0)"}},
-        {0.0, 3.0, std::nullopt, 0.0, {}},       // no lines: no VAT test
-        {100.0, std::nullopt, 500.0, 0.0, {}},   // no VAT: neither test
-        {120.0, 15.0, std::nullopt, 20.0, {}},   // the exempt part carries no VAT
-        {100.0, 0.0, 115.0, 0.0,
-         {"sum mismatch: lines 100.0 + vat 0.0 != total 115.0", "vat is not 15% of the lines (100.0 -> 0.0)"}},
+        {0.0, 3.0, std::nullopt, 0.0, {}},      // no lines: no VAT test
+        {100.0, std::nullopt, 500.0, 0.0, {}},  // no VAT: neither test
+        {120.0, 15.0, std::nullopt, 20.0, {}},  // the exempt part carries no VAT
+        {100.0,
+         0.0,
+         115.0,
+         0.0,
+         {"sum mismatch: lines 100.0 + vat 0.0 != total 115.0",
+          "vat is not 15% of the lines (100.0 -> 0.0)"}},
     };
     for (const auto& c : cases) {
         Statement st{.app = "jahez", .kind = "invoice"};

@@ -10,8 +10,8 @@
 #include "support/statements.h"
 
 using namespace corvane;
-using corvane::test::make_rows;
 using corvane::test::describe;
+using corvane::test::make_rows;
 
 namespace {
 
@@ -221,7 +221,6 @@ TEST(Chefz, RefusesATableItCannotFind) {
         }
     }
 }
-
 
 TEST(Chefz, ReadsAPrintedInvoiceEndToEnd) {
     const PdfResult r = parse_pdf(FIXTURES + "/chefz/chefz-invoice.pdf", "/in/2025-03/chefz-884512.pdf");

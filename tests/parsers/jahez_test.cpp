@@ -14,7 +14,8 @@ namespace {
 
 QStringList invoice(const QStringList& table, const QStringList& head = {}) {
     QStringList rows = {"Jahez International Company for Information System Technology", "Tax Invoice"};
-    rows << (head.isEmpty() ? QStringList{"1234567890 | 2025-04-02", "Period | 2025-03-01 00:00:00 | 2025-04-01 00:00:00"}
+    rows << (head.isEmpty() ? QStringList{"1234567890 | 2025-04-02",
+                                          "Period | 2025-03-01 00:00:00 | 2025-04-01 00:00:00"}
                             : head);
     rows << "Customer"
          << "owner@example.com"
@@ -50,7 +51,8 @@ TEST(Jahez, ReadsAWholeInvoice) {
     EXPECT_EQ(st.period_from, QDate(2025, 3, 1));
     EXPECT_EQ(st.period_to, QDate(2025, 3, 31));
     EXPECT_EQ(st.branch, "حفر الباطن");
-    EXPECT_EQ(st.detail, (std::vector<FeeLine>{{"Commission", "commission", 1000.0}, {"Payment", "payment_fees", 200.0}}));
+    EXPECT_EQ(st.detail, (std::vector<FeeLine>{{"Commission", "commission", 1000.0},
+                                               {"Payment", "payment_fees", 200.0}}));
     EXPECT_EQ(st.vat, 180.0);
     EXPECT_EQ(st.total_inc, 1380.0);
     EXPECT_TRUE(st.warnings.empty());
@@ -65,13 +67,22 @@ TEST(Jahez, DatesAndNumberFromTheirLandmarks) {
         std::optional<QDate> issued, from, to;
     };
     const Case cases[] = {
-        {{"1234567890 | x", "2025-03-01 00:00:00 | 2025-04-01 00:00:00 | 2025-05-01 00:00:00"}, "1234567890",
-         std::nullopt, QDate(2025, 3, 1), QDate(2025, 3, 31)},
+        {{"1234567890 | x", "2025-03-01 00:00:00 | 2025-04-01 00:00:00 | 2025-05-01 00:00:00"},
+         "1234567890",
+         std::nullopt,
+         QDate(2025, 3, 1),
+         QDate(2025, 3, 31)},
         {{"12345678901 | x", "2025-03-01 00:00:00"}, "", std::nullopt, std::nullopt, std::nullopt},
-        {{"12345678", "2025-03-01 00:00:00 | 2025-04-01 00:00:00 | 2025-04-02"}, "", QDate(2025, 4, 2),
-         QDate(2025, 3, 1), QDate(2025, 3, 31)},
-        {{"2025-02-30 | 2025-04-05", "2025-03-01 00:00:00 | 2025-02-30 00:00:00"}, "", std::nullopt,
-         QDate(2025, 3, 1), std::nullopt},
+        {{"12345678", "2025-03-01 00:00:00 | 2025-04-01 00:00:00 | 2025-04-02"},
+         "",
+         QDate(2025, 4, 2),
+         QDate(2025, 3, 1),
+         QDate(2025, 3, 31)},
+        {{"2025-02-30 | 2025-04-05", "2025-03-01 00:00:00 | 2025-02-30 00:00:00"},
+         "",
+         std::nullopt,
+         QDate(2025, 3, 1),
+         std::nullopt},
     };
     for (const auto& c : cases) {
         const Statement st = parse(invoice(TABLE, c.head));
@@ -129,8 +140,9 @@ TEST(Jahez, OddLayoutsStillGiveAStatement) {
     EXPECT_EQ(parse(rows).branch, "");
 
     // The table's end printed before its head: an empty table, and the self-check speaks.
-    const Statement st = parse({"Jahez International", "Total (Excluding VAT) | 0", "Unit price",
-                                "Commission | 1 | 1 | 1 | 15% | 1", "Total VAT | 15.00", "Total Due Amount | 115.00"});
+    const Statement st =
+        parse({"Jahez International", "Total (Excluding VAT) | 0", "Unit price",
+               "Commission | 1 | 1 | 1 | 15% | 1", "Total VAT | 15.00", "Total Due Amount | 115.00"});
     EXPECT_TRUE(st.lines.empty());
     EXPECT_EQ(st.warnings, std::vector<QString>{"sum mismatch: lines 0.0 + vat 15.0 != total 115.0"});
 }

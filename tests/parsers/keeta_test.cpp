@@ -10,8 +10,8 @@
 #include "support/statements.h"
 
 using namespace corvane;
-using corvane::test::make_rows;
 using corvane::test::describe;
+using corvane::test::make_rows;
 
 namespace {
 
@@ -226,7 +226,6 @@ TEST(Keeta, TotalsFromTheirLabels) {
     EXPECT_EQ(odd.sales_inc, std::nullopt);
     EXPECT_EQ(odd.net_payout, std::nullopt);
 }
-
 
 TEST(Keeta, ReadsAPrintedInvoiceEndToEnd) {
     const PdfResult r =

@@ -31,14 +31,10 @@ void expect_read_or_refused(const Parser& parser, const std::vector<TextRow>& ro
 
 TEST(Robustness, EveryParserOnEveryPartOfItsDocument) {
     const std::pair<const char*, Parser> cases[] = {
-        {"jahez/jahez-invoice.pdf", parse_jahez},
-        {"chefz/chefz-invoice.pdf", parse_chefz},
-        {"keeta/keeta-invoice.pdf", parse_keeta},
-        {"mrsool/mrsool-invoice.pdf", parse_mrsool},
-        {"nuqta/nuqta-payout.pdf", parse_nuqta_payout},
-        {"nuqta/nuqta-invoice.pdf", parse_nuqta_invoice},
-        {"ninja/ninja-invoice.pdf", parse_ninja},
-        {"hungerstation/hs-invoice.pdf", parse_hs},
+        {"jahez/jahez-invoice.pdf", parse_jahez},       {"chefz/chefz-invoice.pdf", parse_chefz},
+        {"keeta/keeta-invoice.pdf", parse_keeta},       {"mrsool/mrsool-invoice.pdf", parse_mrsool},
+        {"nuqta/nuqta-payout.pdf", parse_nuqta_payout}, {"nuqta/nuqta-invoice.pdf", parse_nuqta_invoice},
+        {"ninja/ninja-invoice.pdf", parse_ninja},       {"hungerstation/hs-invoice.pdf", parse_hs},
         {"hungerstation/hs-ads-invoice.pdf", parse_hs},
     };
     for (const auto& [fixture, parser] : cases) {
@@ -46,12 +42,15 @@ TEST(Robustness, EveryParserOnEveryPartOfItsDocument) {
         ASSERT_FALSE(rows.empty()) << fixture;
         for (size_t cut = 0; cut <= rows.size(); ++cut) {
             const auto at = rows.begin() + static_cast<std::ptrdiff_t>(cut);
-            expect_read_or_refused(parser, {rows.begin(), at}, std::string(fixture) + " head " + std::to_string(cut));
-            expect_read_or_refused(parser, {at, rows.end()}, std::string(fixture) + " tail " + std::to_string(cut));
+            expect_read_or_refused(parser, {rows.begin(), at},
+                                   std::string(fixture) + " head " + std::to_string(cut));
+            expect_read_or_refused(parser, {at, rows.end()},
+                                   std::string(fixture) + " tail " + std::to_string(cut));
             if (cut < rows.size()) {
                 std::vector<TextRow> without = rows;
                 without.erase(without.begin() + static_cast<std::ptrdiff_t>(cut));
-                expect_read_or_refused(parser, without, std::string(fixture) + " without " + std::to_string(cut));
+                expect_read_or_refused(parser, without,
+                                       std::string(fixture) + " without " + std::to_string(cut));
             }
         }
     }

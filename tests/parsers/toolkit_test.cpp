@@ -53,8 +53,8 @@ TEST(Toolkit, HasArFindsReversedAndPresentationForms) {
 }
 
 TEST(Toolkit, SarAfterReadsTheAmountAfterTheCurrency) {
-    const auto rows = make_rows({"Invoice", "VAT Value | SAR 1,234.50", "Total | 1,234.50 SAR", "Net | SAR", "9.00",
-                                 "Other | SAR ,"});
+    const auto rows = make_rows({"Invoice", "VAT Value | SAR 1,234.50", "Total | 1,234.50 SAR", "Net | SAR",
+                                 "9.00", "Other | SAR ,"});
     EXPECT_EQ(sar_after(rows, "vat value"), 1234.5);
     EXPECT_EQ(sar_after(rows, "Total"), std::nullopt);  // the amount stands before the currency
     EXPECT_EQ(sar_after(rows, "Net"), std::nullopt);    // the next row is not looked at
