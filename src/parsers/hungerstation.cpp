@@ -13,8 +13,8 @@
 #include "common/text.h"
 #include "model/branches.h"
 #include "parsers/hungerstation_ads.h"
+#include "parsers/numbers.h"
 #include "parsers/toolkit.h"
-#include "pdf/numbers.h"
 
 namespace corvane {
 

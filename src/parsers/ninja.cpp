@@ -5,8 +5,8 @@
 #include "parsers/ninja.h"
 
 #include "common/text.h"
+#include "parsers/numbers.h"
 #include "parsers/toolkit.h"
-#include "pdf/numbers.h"
 
 namespace corvane {
 

@@ -12,8 +12,8 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "model/branches.h"
+#include "parsers/numbers.h"
 #include "parsers/toolkit.h"
-#include "pdf/numbers.h"
 
 namespace corvane {
 

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "common/text.h"
-#include "pdf/numbers.h"
+#include "parsers/numbers.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "pdf/numbers.h"
+#include "parsers/numbers.h"
 
 #include <QHash>
 #include <charconv>
