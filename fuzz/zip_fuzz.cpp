@@ -1,4 +1,4 @@
-// An archive through the ZIP road: members listed, PDF members extracted to files of our own naming and
+// An archive through the ZIP reader: members listed, PDF members extracted to files of our own naming and
 // handed to the PDF reader, workbooks set aside as order data, damage turned into "bad zip". The PDF reader
 // here only checks that the member arrived whole (the PDF target fuzzes what comes after).
 //
@@ -15,7 +15,7 @@
 
 #include "common.h"
 #include "common/error.h"
-#include "intake/zip_road.h"
+#include "intake/zip_archive.h"
 
 namespace {
 

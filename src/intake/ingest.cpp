@@ -13,7 +13,7 @@
 
 #include "common/error.h"
 #include "common/text.h"
-#include "intake/zip_road.h"
+#include "intake/zip_archive.h"
 #include "parsers/mrsool_xlsx.h"
 
 namespace corvane {

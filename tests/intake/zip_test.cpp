@@ -6,7 +6,7 @@
 
 #include "common/error.h"
 #include "intake/ingest.h"
-#include "intake/zip_road.h"
+#include "intake/zip_archive.h"
 #include "support/files.h"
 #include "support/peak_memory.h"
 #include "support/print.h"

@@ -1,4 +1,4 @@
-#include "intake/zip_road.h"
+#include "intake/zip_archive.h"
 
 #include "parsers/zip_handles.h"
 
