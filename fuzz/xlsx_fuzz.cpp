@@ -11,7 +11,7 @@
 #include "common.h"
 #include "common/error.h"
 #include "parsers/mrsool_xlsx.h"
-#include "parsers/xlsx_reader.h"
+#include "xlsx/xlsx_reader.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "common/error.h"
 #include "common/small_file.h"
 #include "intake/ingest.h"
-#include "parsers/zip_handles.h"
 #include "reports/workbook.h"
 #include "shell/i18n.h"
 #include "shell/settings.h"
+#include "xlsx/zip_handles.h"
 
 namespace corvane {
 

@@ -1,6 +1,6 @@
 #include "intake/zip_archive.h"
 
-#include "parsers/zip_handles.h"
+#include "xlsx/zip_handles.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -9,7 +9,7 @@
 #include "common/error.h"
 #include "common/numbers.h"
 #include "model/branches.h"
-#include "parsers/xlsx_reader.h"
+#include "xlsx/xlsx_reader.h"
 
 namespace corvane {
 

@@ -16,9 +16,9 @@
 #include "analysis/contract.h"
 #include "intake/ingest.h"
 #include "parsers/dispatch.h"
-#include "parsers/xlsx_reader.h"
 #include "reports/workbook.h"
 #include "support/files.h"
+#include "xlsx/xlsx_reader.h"
 
 using namespace corvane;
 

@@ -17,12 +17,12 @@
 
 #include "common/error.h"
 #include "model/branches.h"
-#include "parsers/xlsx_reader.h"
 #include "shell/build_info.h"
 #include "shell/i18n.h"
 #include "support/locale.h"
 #include "ui/app.h"
 #include "ui/dialogs.h"
+#include "xlsx/xlsx_reader.h"
 
 using namespace corvane;
 using corvane::test::test_app;

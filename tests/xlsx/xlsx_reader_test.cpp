@@ -1,4 +1,4 @@
-#include "parsers/xlsx_reader.h"
+#include "xlsx/xlsx_reader.h"
 
 #include <gtest/gtest.h>
 

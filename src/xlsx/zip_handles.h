@@ -1,4 +1,4 @@
-// Owning handles and error texts for libzip, shared by the archive road of intake and the XLSX reader.
+// Owning handles and error texts for libzip, shared by intake's ZIP archives and the XLSX reader.
 #pragma once
 
 #include <zip.h>

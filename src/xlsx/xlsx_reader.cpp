@@ -1,6 +1,6 @@
-#include "parsers/xlsx_reader.h"
+#include "xlsx/xlsx_reader.h"
 
-#include "parsers/zip_handles.h"
+#include "xlsx/zip_handles.h"
 
 #include <QFile>
 #include <QHash>
