@@ -65,31 +65,19 @@ PdfResult parse_pdf(const QString& path, const QString& display) {
 }
 
 PdfResult parse_pdf(const std::filesystem::path& file, const QString& display) {
-    std::vector<TextRow> rows;
-    try {
-        rows = read_rows(file);
-    } catch (const PdfReaderMissing&) {
-        throw;
-    } catch (const std::exception& e) {
-        return set_aside(display, QStringLiteral("unreadable: ") + QString::fromUtf8(e.what()));
-    }
-    return parse_rows(rows, display);
-}
-
-PdfResult parse_pdf_bytes(const QByteArray& bytes, const QString& display) {
-    std::vector<TextRow> rows;
-    try {
-        rows = read_rows_from_bytes(bytes);
-    } catch (const PdfReaderMissing&) {
-        throw;
-    } catch (const std::exception& e) {
-        return set_aside(display, QStringLiteral("unreadable: ") + QString::fromUtf8(e.what()));
-    }
-    return parse_rows(rows, display);
+    return parse_pdf_input({file}, display);
 }
 
 PdfResult parse_pdf_input(const PdfInput& pdf, const QString& display) {
-    return pdf.bytes ? parse_pdf_bytes(*pdf.bytes, display) : parse_pdf(pdf.file, display);
+    std::vector<TextRow> rows;
+    try {
+        rows = pdf.bytes ? read_rows_from_bytes(*pdf.bytes) : read_rows(pdf.file);
+    } catch (const PdfReaderMissing&) {
+        throw;  // no document can be read: the read ends
+    } catch (const std::exception& e) {
+        return set_aside(display, QStringLiteral("unreadable: ") + QString::fromUtf8(e.what()));
+    }
+    return parse_rows(rows, display);
 }
 
 PdfResult parse_rows(const std::vector<TextRow>& rows, const QString& display) {

@@ -36,15 +36,12 @@ PdfResult parse_pdf(const QString& path, const QString& display = {});
 // (names from archives made on other systems).
 PdfResult parse_pdf(const std::filesystem::path& file, const QString& display);
 
-// The same for a document already read into memory, shown as `display`.
-PdfResult parse_pdf_bytes(const QByteArray& bytes, const QString& display);
-
 // A PDF to read: the file, and its bytes when they were read whole already.
 struct PdfInput {
     const std::filesystem::path& file;
     const QByteArray* bytes = nullptr;
 };
-// parse_pdf_bytes when the bytes are there, else parse_pdf.
+// The same as parse_pdf, from the bytes when they are there (they are not read again), else from the file.
 PdfResult parse_pdf_input(const PdfInput& pdf, const QString& display);
 
 // What parse_pdf does once the document's rows are read: detection, the app's parser, the folder's month.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -19,10 +20,13 @@ struct PageGlyphs {
 };
 
 // Calls `page_done` for every page in document order. Throws PdfError when the document cannot be read.
-void read_glyphs(const QString& path, const std::function<void(PageGlyphs&&)>& page_done);
-
-// The same for a file named by the system's own bytes, which a QString cannot hold when they are no UTF-8.
+// The file is named by the system's own bytes, which a QString cannot hold when they are no UTF-8.
 void read_glyphs(const std::filesystem::path& file, const std::function<void(PageGlyphs&&)>& page_done);
+
+// The same for a file named as text.
+inline void read_glyphs(const QString& path, const std::function<void(PageGlyphs&&)>& page_done) {
+    read_glyphs(std::filesystem::path(QFile::encodeName(path).toStdString()), page_done);
+}
 
 // The same for a document held in memory (`bytes` are a whole file's).
 void read_glyphs_from_bytes(const QByteArray& bytes, const std::function<void(PageGlyphs&&)>& page_done);

@@ -16,7 +16,6 @@
 #include <XRef.h>
 #include <goo/GooString.h>
 
-#include <QFile>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -581,10 +580,6 @@ void read_document(PDFDoc& doc, const MessageScope& scope, const std::function<b
 }
 
 }  // namespace
-
-void read_glyphs(const QString& path, const std::function<void(PageGlyphs&&)>& page_done) {
-    read_glyphs(std::filesystem::path(QFile::encodeName(path).toStdString()), page_done);
-}
 
 void read_glyphs(const std::filesystem::path& file, const std::function<void(PageGlyphs&&)>& page_done) {
     std::error_code ec;

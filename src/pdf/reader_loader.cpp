@@ -1,5 +1,4 @@
 // The glyph reader of the program itself: the PDF reader module, loaded by the first read that needs it.
-#include <QFile>
 #include <mutex>
 #include <stdexcept>
 
@@ -44,10 +43,6 @@ void raise(ReadOutcome outcome, const std::string& error) {
 }
 
 }  // namespace
-
-void read_glyphs(const QString& path, const std::function<void(PageGlyphs&&)>& page_done) {
-    read_glyphs(std::filesystem::path(QFile::encodeName(path).toStdString()), page_done);
-}
 
 void read_glyphs(const std::filesystem::path& file, const std::function<void(PageGlyphs&&)>& page_done) {
     std::string error;
