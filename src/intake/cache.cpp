@@ -24,7 +24,8 @@ QString& cache_folder() {
 }
 
 constexpr char MAGIC[8] = {'C', 'R', 'V', 'C', 'A', 'C', 'H', 'E'};
-constexpr quint32 FORMAT = 1;
+// 2: a set-aside file's reason is stored as its code, detail and app rather than as one text.
+constexpr quint32 FORMAT = 2;
 constexpr qint64 MAX_ENTRY = 64 << 20;
 constexpr int DIGEST_SIZE = 32;
 
@@ -186,7 +187,11 @@ QByteArray encode_entry(const QString& display, const QString& rules, const PdfR
         s << static_cast<quint32>(result.statements.size());
         for (const auto& st : result.statements) put_statement(s, st);
         s << result.skipped.has_value();
-        if (result.skipped) s << result.skipped->file << result.skipped->reason << result.skipped->app;
+        if (result.skipped) {
+            const Reason& why = result.skipped->reason;
+            s << result.skipped->file << static_cast<quint8>(why.code) << why.detail.has_value()
+              << why.detail.value_or(QString()) << why.app << result.skipped->app;
+        }
     }
     QByteArray out(MAGIC, sizeof MAGIC);
     out += body;
@@ -226,7 +231,13 @@ std::optional<PdfResult> decode_entry(const QByteArray& bytes, const QString& di
     s >> has_skip;
     if (has_skip) {
         Skipped sk;
-        s >> sk.file >> sk.reason >> sk.app;
+        quint8 code = 0;
+        bool has_detail = false;
+        QString detail;
+        s >> sk.file >> code >> has_detail >> detail >> sk.reason.app >> sk.app;
+        if (code > static_cast<quint8>(LAST_SKIP_CODE)) return std::nullopt;
+        sk.reason.code = static_cast<SkipCode>(code);
+        if (has_detail) sk.reason.detail = detail;
         result.skipped = sk;
     }
     if (!r.ok() || !s.atEnd()) return std::nullopt;

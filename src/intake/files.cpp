@@ -52,7 +52,7 @@ void walk(const ListedFile& folder, Listing& out) {
     // A folder that cannot be listed, or stops part-way, says why; what it listed is still read.
     if (ec) {
         const QString why = QString::fromLocal8Bit(ec.message().c_str());
-        out.unlisted.push_back({folder.shown, QStringLiteral("unreadable: ") + why, {}});
+        out.unlisted.push_back({folder.shown, {SkipCode::unreadable, why}, {}});
     }
     // Sub-folders too go in code-point order: when copies of one invoice sit in two month folders, the copy
     // read first counts, and its month must not depend on the file system. The names' bytes are compared:

@@ -41,7 +41,7 @@ QString read_loose_pdf(const ListedFile& file, const QByteArray* bytes, const QS
     const QString& path = file.shown;
     PdfResult result = cached(digest, path, [&] { return reader({file.native, bytes}, path); });
     QString app = !result.statements.empty() ? result.statements.front().app
-                  : result.skipped           ? detect_app_from_reason(result.skipped->reason)
+                  : result.skipped           ? result.skipped->reason.app
                                              : QString();
     append_pdf_result(std::move(result), path, folder_month(path), out);
     return app;
@@ -53,7 +53,7 @@ void read_workbook(const ListedFile& file, IngestResult& out) {
     try {
         statements = parse_mrsool_xlsx(file.native, path);
     } catch (const std::exception& e) {
-        out.skipped.push_back({path, QStringLiteral("unknown: ") + QString::fromUtf8(e.what()), {}});
+        out.skipped.push_back({path, {SkipCode::unknown, QString::fromUtf8(e.what())}, {}});
         return;
     }
     const QString month = folder_month(path);
@@ -123,7 +123,7 @@ Examined examine(const ListedFile& file, int index, const PdfReader& read_pdf, F
                    base_name(lower).contains(QLatin1String("mrsool"))) {
             read_workbook(file, e.part);
         } else {
-            e.part.skipped.push_back({path, QStringLiteral("orders"), {}});
+            e.part.skipped.push_back({path, {SkipCode::orders}, {}});
         }
     } catch (...) {
         e.error = std::current_exception();
@@ -137,13 +137,15 @@ void apply(const ListedFile& file, Examined e, QHash<QString, FirstCopy>& copies
     if (!e.known) return;
     const QString& path = file.shown;
     if (e.unreadable) {
-        out.skipped.push_back({path, QStringLiteral("unreadable: ") + *e.unreadable, {}});
+        out.skipped.push_back({path, {SkipCode::unreadable, *e.unreadable}, {}});
         return;
     }
     if (e.digest.isEmpty() && e.error) std::rethrow_exception(e.error);  // the worker failed before hashing
     if (auto it = copies.constFind(e.digest); it != copies.constEnd()) {
         out.skipped.push_back(
-            {path, QStringLiteral("duplicate: identical copy of ") + base_name(it->path), it->app});
+            {path,
+             {SkipCode::duplicate, QStringLiteral("identical copy of ") + base_name(it->path)},
+             it->app});
         return;
     }
     FirstCopy& first = copies[e.digest];
@@ -242,16 +244,6 @@ void append_pdf_result(PdfResult result, const QString& file, const QString& mon
     }
 }
 
-QString detect_app_from_reason(const QString& reason) {
-    static const QRegularExpression re = urx(QStringLiteral(R"(^\w+: (\w+))"));
-    const auto m = re.match(reason);
-    if (!m.hasMatch()) return {};
-    const QString word = m.captured(1).toLower();
-    for (const QString& app : APPS)
-        if (app == word) return app;
-    return {};
-}
-
 std::pair<std::vector<Statement>, std::vector<Skipped>> dedupe_statements(std::vector<Statement> statements) {
     std::vector<Statement> kept;
     std::vector<Skipped> dropped;
@@ -265,7 +257,9 @@ std::pair<std::vector<Statement>, std::vector<Skipped>> dedupe_statements(std::v
         auto it = seen.constFind(key);
         if (it != seen.constEnd()) {
             dropped.push_back(
-                {st.file, QStringLiteral("duplicate: same invoice number as ") + base_name(*it), {}});
+                {st.file,
+                 {SkipCode::duplicate, QStringLiteral("same invoice number as ") + base_name(*it)},
+                 {}});
             continue;
         }
         seen.insert(key, st.file);

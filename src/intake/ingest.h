@@ -81,9 +81,6 @@ QString file_hash(const std::filesystem::path& file, QByteArray* keep = nullptr,
 // of the dropped ones.
 std::pair<std::vector<Statement>, std::vector<Skipped>> dedupe_statements(std::vector<Statement> statements);
 
-// The app named by a refusal's message ("unknown: Jahez: table not found" -> "jahez"), else empty.
-QString detect_app_from_reason(const QString& reason);
-
 // Points the parse cache at a folder, created when missing (failure throws Error); empty switches it off.
 void set_cache_dir(const QString& path);
 QString cache_dir();

@@ -26,8 +26,8 @@ constexpr qsizetype PDF_HEADER_WINDOW = 1024;
 constexpr qint64 BLOCK = 1 << 20;
 
 // What the PDF reader says of a file that is none: a member gets the same without being written out.
-const char* const NOT_A_PDF = "unreadable: not a PDF document";
-const char* const EMPTY_FILE = "unreadable: the file is empty";
+const char* const NOT_A_PDF = "not a PDF document";
+const char* const EMPTY_FILE = "the file is empty";
 
 // The archive reader's way of saying that stored data or headers are damaged, as opposed to a
 // member we are not able to open at all.
@@ -223,7 +223,7 @@ QString extract(MemberStream& member, const QByteArray& head, const QString& tar
 
 void read_zip(const ListedFile& file, const PdfReader& read_pdf, IngestResult& out, const ZipLimits& limits) {
     const QString& path = file.shown;
-    const Skipped bad_zip{path, QStringLiteral("unreadable: bad zip"), {}};
+    const Skipped bad_zip{path, {SkipCode::unreadable, QStringLiteral("bad zip")}, {}};
     std::error_code size_error;  // the archive reader takes an empty file for an empty archive
     if (std::filesystem::file_size(file.native, size_error) == 0) {
         out.skipped.push_back(bad_zip);
@@ -268,8 +268,10 @@ void read_zip(const ListedFile& file, const PdfReader& read_pdf, IngestResult& o
                     QByteArray head(PDF_HEADER_WINDOW, Qt::Uninitialized);
                     head.truncate(member.read(head.data(), head.size()));
                     if (!head.contains("%PDF-")) {
-                        out.skipped.push_back(
-                            {display, QLatin1String(head.isEmpty() ? EMPTY_FILE : NOT_A_PDF), {}});
+                        out.skipped.push_back({display,
+                                               {SkipCode::unreadable,
+                                                QString::fromLatin1(head.isEmpty() ? EMPTY_FILE : NOT_A_PDF)},
+                                               {}});
                         continue;
                     }
                     digest = extract(member, head, target, display);
@@ -279,7 +281,7 @@ void read_zip(const ListedFile& file, const PdfReader& read_pdf, IngestResult& o
                     display, month, out);
                 QFile::remove(target);
             } else if (lower.endsWith(QStringLiteral(".xlsx")) || lower.endsWith(QStringLiteral(".xls"))) {
-                out.skipped.push_back({display, QStringLiteral("orders"), {}});
+                out.skipped.push_back({display, {SkipCode::orders}, {}});
             }
         }
     } catch (const BadZip&) {

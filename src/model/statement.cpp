@@ -7,15 +7,27 @@
 
 namespace corvane {
 
-const std::array<AppName, 7> APP_NAMES = {{
-    {"jahez", {"جاهز", "Jahez", "Jahez"}},
-    {"chefz", {"ذا شيفز", "The Chefz", "The Chefz"}},
-    {"keeta", {"كيتا", "Keeta", "Keeta"}},
-    {"mrsool", {"مرسول", "Mrsool", "Mrsool"}},
-    {"nuqta", {"نقطة", "Nuqta", "Nuqta"}},
-    {"ninja", {"نينجا", "Ninja", "Ninja"}},
-    {"hungerstation", {"هنقرستيشن", "HungerStation", "HungerStation"}},
-}};
+QString code_text(SkipCode code) {
+    switch (code) {
+        case SkipCode::unreadable:
+            return QStringLiteral("unreadable");
+        case SkipCode::duplicate:
+            return QStringLiteral("duplicate");
+        case SkipCode::orders:
+            return QStringLiteral("orders");
+        case SkipCode::unknown:
+            return QStringLiteral("unknown");
+        case SkipCode::summary:
+            return QStringLiteral("summary");
+        case SkipCode::statement:
+            return QStringLiteral("statement");
+    }
+    return QStringLiteral("unknown");
+}
+
+QString Reason::text() const {
+    return detail ? code_text(code) + QStringLiteral(": ") + *detail : code_text(code);
+}
 
 void Statement::add(const QString& label, const QString& category, double amount_ex) {
     auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& p) { return p.first == category; });

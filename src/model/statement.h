@@ -1,5 +1,5 @@
-// The record every recognised document becomes, the fixed tables of apps and fee categories, and the
-// record of a file set aside.
+// The record every recognised document becomes, the fixed table of fee categories, and the record of a
+// file set aside with its reason.
 #pragma once
 
 #include <QDate>
@@ -12,16 +12,6 @@
 namespace corvane {
 
 inline constexpr double VAT_RATE = 0.15;
-
-inline const std::array<QString, 7> APPS = {"jahez", "chefz", "keeta",        "mrsool",
-                                            "nuqta", "ninja", "hungerstation"};
-
-// Display names per app: Arabic, English, French.
-struct AppName {
-    QString key;
-    std::array<QString, 3> names;
-};
-extern const std::array<AppName, 7> APP_NAMES;
 
 inline const std::array<QString, 5> CATEGORIES = {"commission", "delivery_offer", "payment_fees", "ads",
                                                   "other"};
@@ -67,13 +57,31 @@ struct Statement {
     bool operator==(const Statement&) const = default;
 };
 
-// A file set aside: the reason code, optionally ": " and a detail; `app` only for exact copies.
+// Why a file was set aside. Each code has its text in the catalogue ("reason_" and the code).
+// The cache stores the code as its number: new codes go last.
+enum class SkipCode { unreadable, duplicate, orders, unknown, summary, statement };
+inline constexpr SkipCode LAST_SKIP_CODE = SkipCode::statement;
+
+// The code as written at the start of a reason's text: "unreadable", "duplicate" …
+QString code_text(SkipCode code);
+
+// A reason as data: the code, what follows it, and the app whose reader refused the document.
+struct Reason {
+    SkipCode code = SkipCode::unknown;
+    std::optional<QString> detail;  // the text after "code: ", absent when the code says it all
+    QString app;                    // the key of the app whose reader refused the document, else empty
+
+    // The reason as people read it: the code alone, or the code, ": " and the detail.
+    QString text() const;
+    bool operator==(const Reason&) const = default;
+};
+
+// A file set aside; `app` only for exact copies: the app of the first copy.
 struct Skipped {
     QString file;
-    QString reason;
+    Reason reason;
     QString app;
 
-    QString code() const { return reason.section(u':', 0, 0); }
     bool operator==(const Skipped&) const = default;
 };
 

@@ -13,22 +13,19 @@ namespace corvane {
 
 namespace {
 
-struct Fee {
-    QString label;
-    QString category;
-};
-
-// Chefz words its services freely; the first words of the description decide.
-Fee fee_of(const QString& first_cell) {
-    const QString l = first_cell.toLower();
-    if (l.startsWith(QLatin1String("free delivery")))
-        return {QStringLiteral("Free delivery"), QStringLiteral("delivery_offer")};
-    if (l.startsWith(QLatin1String("online")))
-        return {QStringLiteral("Online payment commissions"), QStringLiteral("payment_fees")};
-    if (l.startsWith(QLatin1String("delivery")))
-        return {QStringLiteral("Delivery service commission"), QStringLiteral("commission")};
-    return {first_cell, QStringLiteral("other")};
+// Chefz words its services freely; the first words of the description decide, and give the fee its name.
+const CategoryRules& fee_rules() {
+    static const CategoryRules rules = {
+        category_rule("delivery_offer", "^free delivery", "Free delivery"),
+        category_rule("payment_fees", "^online", "Online payment commissions"),
+        category_rule("commission", "^delivery", "Delivery service commission"),
+    };
+    return rules;
 }
+
+// A fee row: rate, base, fee, VAT rate, VAT and total.
+constexpr size_t FEE_FIGURES = 6;
+constexpr size_t FEE_EX = 2;
 
 }  // namespace
 
@@ -43,10 +40,7 @@ std::vector<Statement> parse_chefz(const std::vector<TextRow>& rows, const QStri
         urx(QStringLiteral(R"(Number Of Success Pickup Orders : (\d+))"));
     const QString month_first = QStringLiteral("%m/%d/%Y");
 
-    Statement st;
-    st.app = QStringLiteral("chefz");
-    st.kind = QStringLiteral("invoice");
-    st.file = path;
+    Statement st = new_statement(QStringLiteral("chefz"), QStringLiteral("invoice"), path);
     const QString text = rows_text(rows);
 
     if (auto m = invoice_re.match(text); m.hasMatch()) st.invoice_no = m.captured(1);
@@ -67,9 +61,10 @@ std::vector<Statement> parse_chefz(const std::vector<TextRow>& rows, const QStri
         const TextRow& row = rows[i];
         if (row.text().count(u'%') < 2) continue;
         const std::vector<double> nums = cell_numbers(row);
-        if (nums.size() != 6) continue;
-        const Fee fee = fee_of(row.cells.empty() ? QString() : row.cells.front().second);
-        st.add(fee.label, fee.category, nums[2]);
+        if (nums.size() != FEE_FIGURES) continue;
+        const QString first_cell = row.cells.empty() ? QString() : row.cells.front().second;
+        const CategoryRule* fee = first_rule(fee_rules(), first_cell);
+        st.add(fee ? fee->label : first_cell, fee ? fee->category : QStringLiteral("other"), nums[FEE_EX]);
         ++fee_rows;
     }
     if (fee_rows == 0) throw Unrecognised(QStringLiteral("Chefz: no fee rows"));

@@ -1,17 +1,10 @@
 #include "parsers/dispatch.h"
 
 #include <QFile>
-#include <functional>
 
 #include "common/error.h"
 #include "common/text.h"
-#include "parsers/chefz.h"
-#include "parsers/hungerstation.h"
-#include "parsers/jahez.h"
-#include "parsers/keeta.h"
-#include "parsers/mrsool.h"
-#include "parsers/ninja.h"
-#include "parsers/nuqta.h"
+#include "parsers/apps.h"
 #include "parsers/toolkit.h"
 #include "pdf/rows.h"
 
@@ -19,43 +12,20 @@ namespace corvane {
 
 namespace {
 
-using Parser = std::function<std::vector<Statement>(const std::vector<TextRow>&, const QString&)>;
-
-// The parser for a detected document.
-Parser parser_for(const QString& app, const QString& text) {
-    if (app == QLatin1String("jahez")) return parse_jahez;
-    if (app == QLatin1String("hungerstation")) return parse_hs;
-    if (app == QLatin1String("nuqta"))
-        return text.contains(QLatin1String("Nugttah fees:")) ? parse_nuqta_payout : parse_nuqta_invoice;
-    if (app == QLatin1String("ninja")) return parse_ninja;
-    if (app == QLatin1String("chefz")) return parse_chefz;
-    if (app == QLatin1String("keeta")) return parse_keeta;
-    if (app == QLatin1String("mrsool")) return parse_mrsool;
-    throw Error(QStringLiteral("no reader for the app ") + app);  // every mark of DETECT has its reader
+PdfResult set_aside(const QString& display, Reason reason) {
+    return {{}, Skipped{display, std::move(reason), {}}};
 }
 
-PdfResult set_aside(const QString& display, const QString& reason) {
-    return {{}, Skipped{display, reason, {}}};
+const App* app_of(const QString& text) {
+    for (const App& app : apps())
+        if (app.mark.match(text).hasMatch()) return &app;
+    return nullptr;
 }
 
 }  // namespace
 
-const std::vector<AppMark>& DETECT() {
-    static const std::vector<AppMark> marks = {
-        {"jahez", urx("Jahez International")},
-        {"chefz", urx("The Chefz Co")},
-        {"keeta", urx("Keeta Technologies|Keeta")},
-        {"mrsool", urx("MRSOOL")},
-        {"nuqta", urx("Nugttah|Mada processing fees")},
-        {"ninja", urx("Ninja Food Company|Free Imagination Information")},
-        {"hungerstation", urx(R"(HungerStation|HS-20\d\d/|HS-ADS)")},
-    };
-    return marks;
-}
-
 std::optional<QString> detect_app(const QString& text) {
-    for (const AppMark& mark : DETECT())
-        if (mark.pattern.match(text).hasMatch()) return mark.app;
+    if (const App* app = app_of(text)) return app->key;
     return std::nullopt;
 }
 
@@ -75,7 +45,7 @@ PdfResult parse_pdf_input(const PdfInput& pdf, const QString& display) {
     } catch (const PdfReaderMissing&) {
         throw;  // no document can be read: the read ends
     } catch (const std::exception& e) {
-        return set_aside(display, QStringLiteral("unreadable: ") + QString::fromUtf8(e.what()));
+        return set_aside(display, {SkipCode::unreadable, QString::fromUtf8(e.what())});
     }
     return parse_rows(rows, display);
 }
@@ -83,23 +53,18 @@ PdfResult parse_pdf_input(const PdfInput& pdf, const QString& display) {
 PdfResult parse_rows(const std::vector<TextRow>& rows, const QString& display) {
     const QString text = rows_text(rows);
     if (text.trimmed().isEmpty())
-        return set_aside(display, QStringLiteral("unreadable: no text layer (scanned PDF)"));
+        return set_aside(display, {SkipCode::unreadable, QStringLiteral("no text layer (scanned PDF)")});
 
-    const auto app = detect_app(text);
-    if (!app) return set_aside(display, QStringLiteral("unknown"));
-    // Ninja's invoice summaries repeat what its tax invoices bill.
-    if (*app == QLatin1String("ninja") && text.contains(QLatin1String("Invoice summary")))
-        return set_aside(display, QStringLiteral("summary"));
+    const App* app = app_of(text);
+    if (!app) return set_aside(display, {SkipCode::unknown});
+    for (const SetAsideWhen& rule : app->set_aside)
+        if (text.contains(rule.text)) return set_aside(display, {rule.code});
 
-    const Parser parser = parser_for(*app, text);
     std::vector<Statement> statements;
     try {
-        statements = parser(rows, display);
+        statements = app->read(rows, display);
     } catch (const Unrecognised& e) {
-        // Keeta's refusals are its account statements, which bill nothing new.
-        const QString code =
-            *app == QLatin1String("keeta") ? QStringLiteral("statement") : QStringLiteral("unknown");
-        return set_aside(display, code + QStringLiteral(": ") + e.message());
+        return set_aside(display, {app->refusal, e.message(), app->key});
     }
     const QString month = folder_month(display);
     for (Statement& st : statements) st.month = month;

@@ -1,7 +1,6 @@
 // One PDF in, its statements or the reason it was set aside out: text rows, app detection, the app's parser.
 #pragma once
 
-#include <QRegularExpression>
 #include <QString>
 #include <filesystem>
 #include <optional>
@@ -19,13 +18,7 @@ struct PdfResult {
     bool operator==(const PdfResult&) const = default;
 };
 
-// The marks of the apps, tried in order; the first whose pattern is found in the text wins.
-struct AppMark {
-    QString app;
-    QRegularExpression pattern;
-};
-const std::vector<AppMark>& DETECT();
-
+// The key of the first app (in the order of `apps()`) whose mark is found in the text, else absent.
 std::optional<QString> detect_app(const QString& text);
 
 // Reads the PDF at `path`; `display` is how the file is shown (an archive member's display path), the

@@ -20,14 +20,32 @@ namespace corvane {
 
 namespace {
 
+// The branch of the charges that no branch page accounts for. It is stored, so it stays in Arabic whatever
+// the language; it reads as the catalogue's "unallocated" does in Arabic.
 const QString UNALLOCATED = QStringLiteral("(غير موزع على فرع)");
 
-Statement hs_statement(const QString& path) {
-    Statement st;
-    st.app = QStringLiteral("hungerstation");
-    st.kind = QStringLiteral("invoice");
-    st.file = path;
-    return st;
+const QString HUNGERSTATION = QStringLiteral("hungerstation");
+const QString INVOICE = QStringLiteral("invoice");
+
+// The brand's invoice stands on page 2; the branch pages start at page 5.
+constexpr int BRAND_PAGE = 2;
+constexpr int FIRST_BRANCH_PAGE = 5;
+// A fee's label may stand on up to three rows above its figures.
+constexpr size_t LABEL_ROWS = 3;
+// What the branch pages leave of a category counts from half a halala, which rounds to one; the pages
+// may leave up to 2% of the brand's fees unsplit before that is worth a warning.
+constexpr double LEFT_OVER_MIN = 0.005;
+constexpr double UNSPLIT_SHARE_MAX = 0.02;
+
+// Free-delivery and campaign charges are often worded as commissions, so they are tried first.
+const CategoryRules& fee_rules() {
+    static const CategoryRules rules = {
+        category_rule("delivery_offer", "free delivery|rdf|campaign"),
+        category_rule("other", "compensation"),
+        category_rule("payment_fees", "bank fee|payments? fee|online payments? fee"),
+        category_rule("commission", "commission"),
+    };
+    return rules;
 }
 
 // The "Credit Sales" heading's next row holds the order count first and the sales including VAT third.
@@ -57,25 +75,8 @@ QString heading_of(const std::vector<TextRow>& rows) {
 
 }  // namespace
 
-const std::vector<HsRule>& HS_RULES() {
-    static const auto rule = [](const char* category, const char* pattern) {
-        return HsRule{QString::fromLatin1(category),
-                      urx(QString::fromLatin1(pattern), QRegularExpression::CaseInsensitiveOption)};
-    };
-    // Free-delivery and campaign charges are often worded as commissions, so they are tried first.
-    static const std::vector<HsRule> rules = {
-        rule("delivery_offer", "free delivery|rdf|campaign"),
-        rule("other", "compensation"),
-        rule("payment_fees", "bank fee|payments? fee|online payments? fee"),
-        rule("commission", "commission"),
-    };
-    return rules;
-}
-
 QString hs_category(const QString& label) {
-    for (const HsRule& rule : HS_RULES())
-        if (rule.pattern.match(label).hasMatch()) return rule.category;
-    return QStringLiteral("other");
+    return category_of(fee_rules(), label);
 }
 
 void hs_lines(const std::vector<TextRow>& rows, Statement& statement) {
@@ -102,7 +103,7 @@ void hs_lines(const std::vector<TextRow>& rows, Statement& statement) {
         if (!bare && !rated) continue;
 
         QString label;
-        for (size_t back = 1; back <= 3 && back <= i; ++back) {
+        for (size_t back = 1; back <= LABEL_ROWS && back <= i; ++back) {
             const QString phrase = matches_joined(rows[i - back].text(), phrase_re);
             if (!fee_re.match(phrase).hasMatch() || column_head_re.match(phrase).hasMatch()) continue;
             label = phrase + u' ' + label;
@@ -130,7 +131,7 @@ std::vector<Statement> parse_hs(const std::vector<TextRow>& rows, const QString&
 
     const auto number = number_re.match(text);
     if (!number.hasMatch()) throw Unrecognised(QStringLiteral("HungerStation: invoice number not found"));
-    Statement brand = hs_statement(path);
+    Statement brand = new_statement(HUNGERSTATION, INVOICE, path);
     brand.invoice_no = number.captured(0);
 
     if (auto m = period_re.match(text); m.hasMatch()) {
@@ -147,13 +148,15 @@ std::vector<Statement> parse_hs(const std::vector<TextRow>& rows, const QString&
         return it == pages.end() ? no_rows : it->second;
     };
 
-    hs_lines(page(2), brand);
-    read_totals(page(2), brand);
+    hs_lines(page(BRAND_PAGE), brand);
+    read_totals(page(BRAND_PAGE), brand);
     read_credit_sales(rows, brand);
 
     for (const auto& [number_of_page, page_rows] : pages) {
-        if (number_of_page < 5 || find_row(page_rows, QStringLiteral("^Total Commission")) < 0) continue;
-        Statement child = hs_statement(path);
+        if (number_of_page < FIRST_BRANCH_PAGE ||
+            find_row(page_rows, QStringLiteral("^Total Commission")) < 0)
+            continue;
+        Statement child = new_statement(HUNGERSTATION, INVOICE, path);
         child.branch = normalise_branch(heading_of(page_rows));
         child.period_from = brand.period_from;
         child.period_to = brand.period_to;
@@ -170,14 +173,14 @@ std::vector<Statement> parse_hs(const std::vector<TextRow>& rows, const QString&
             double branches = 0.0;
             for (const Statement& child : brand.children) branches += child.line(category).value_or(0.0);
             const double rest = round_to(amount - branches, 2);
-            if (std::abs(rest) >= 0.005) remainders.emplace_back(category, rest);
+            if (std::abs(rest) >= LEFT_OVER_MIN) remainders.emplace_back(category, rest);
         }
         if (!remainders.empty()) {
             double sum = 0.0;
             for (const auto& entry : remainders) sum += entry.second;
-            if (std::abs(sum) > 0.02 * std::max(1.0, brand.total_ex()))
+            if (std::abs(sum) > UNSPLIT_SHARE_MAX * std::max(1.0, brand.total_ex()))
                 brand.warnings.push_back(QStringLiteral("branch pages do not add up to the brand total"));
-            Statement rest = hs_statement(path);
+            Statement rest = new_statement(HUNGERSTATION, INVOICE, path);
             rest.branch = UNALLOCATED;
             rest.period_from = brand.period_from;
             rest.period_to = brand.period_to;

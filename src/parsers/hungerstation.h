@@ -3,7 +3,6 @@
 // invoices are handed to parse_hs_ads.
 #pragma once
 
-#include <QRegularExpression>
 #include <QString>
 #include <vector>
 
@@ -12,16 +11,8 @@
 
 namespace corvane {
 
-// A category and the pattern that files a fee label under it (searched anywhere, any case).
-struct HsRule {
-    QString category;
-    QRegularExpression pattern;
-};
-
-// Tried in order; the first rule whose pattern the label holds decides.
-const std::vector<HsRule>& HS_RULES();
-
-// The category of a fee label by HS_RULES; "other" when no rule matches.
+// The category of a fee label by its keywords ("free delivery", "bank fee", "commission" …, in any
+// case); "other" when none is found.
 QString hs_category(const QString& label);
 
 // Adds the fee lines of one page to the statement: each amount row (quantity, rate, amount) takes its

@@ -17,13 +17,8 @@ namespace {
 const QString BOOKING = QStringLiteral("Booking for promoted places");
 const QString ADS_LINE = QStringLiteral("Promoted places");
 
-Statement ads_statement(const QString& path) {
-    Statement st;
-    st.app = QStringLiteral("hungerstation");
-    st.kind = QStringLiteral("ads_invoice");
-    st.file = path;
-    return st;
-}
+const QString HUNGERSTATION = QStringLiteral("hungerstation");
+const QString ADS_INVOICE = QStringLiteral("ads_invoice");
 
 }  // namespace
 
@@ -36,7 +31,7 @@ Statement parse_hs_ads(const std::vector<TextRow>& rows, const QString& path) {
         urx(QStringLiteral("Booking for promoted places for branch|Zirirev|Vevi|Tolvaran|Pemsidor"));
     const QString iso = QStringLiteral("%Y-%m-%d");
 
-    Statement parent = ads_statement(path);
+    Statement parent = new_statement(HUNGERSTATION, ADS_INVOICE, path);
     const QString text = rows_text(rows);
 
     if (auto m = number_re.match(text); m.hasMatch()) parent.invoice_no = m.captured(0);
@@ -67,7 +62,7 @@ Statement parse_hs_ads(const std::vector<TextRow>& rows, const QString& path) {
         QString name = matches_joined(name_text, word_re);
         name.remove(not_place_re);
 
-        Statement child = ads_statement(path);
+        Statement child = new_statement(HUNGERSTATION, ADS_INVOICE, path);
         child.branch = normalise_branch(name.trimmed());
         child.period_from = parent.period_from;
         child.period_to = parent.period_to;

@@ -13,15 +13,20 @@ namespace corvane {
 
 namespace {
 
-QString category_of(const QString& label) {
-    const QString l = label.toLower();
-    if (l.startsWith(QLatin1String("commission"))) return QStringLiteral("commission");
-    if (l.startsWith(QLatin1String("delivery"))) return QStringLiteral("delivery_offer");
-    if (l.startsWith(QLatin1String("payment"))) return QStringLiteral("payment_fees");
-    if (l.startsWith(QLatin1String("marketing")) || l.startsWith(QLatin1String("advert")))
-        return QStringLiteral("ads");
-    return QStringLiteral("other");
+// A fee's first word decides.
+const CategoryRules& fee_rules() {
+    static const CategoryRules rules = {
+        category_rule("commission", "^commission"),
+        category_rule("delivery_offer", "^delivery"),
+        category_rule("payment_fees", "^payment"),
+        category_rule("ads", "^(marketing|advert)"),
+    };
+    return rules;
 }
+
+// The columns of a fee's figures; the third is the amount excluding VAT.
+constexpr size_t FEE_FIGURES = 5;
+constexpr size_t AMOUNT_EX = 2;
 
 }  // namespace
 
@@ -37,10 +42,7 @@ std::vector<Statement> parse_jahez(const std::vector<TextRow>& rows, const QStri
             QRegularExpression::CaseInsensitiveOption);
     const QString iso = QStringLiteral("%Y-%m-%d");
 
-    Statement st;
-    st.app = QStringLiteral("jahez");
-    st.kind = QStringLiteral("invoice");
-    st.file = path;
+    Statement st = new_statement(QStringLiteral("jahez"), QStringLiteral("invoice"), path);
     const QString text = rows_text(rows);
 
     if (auto m = invoice_re.match(text); m.hasMatch()) st.invoice_no = m.captured(1);
@@ -77,7 +79,7 @@ std::vector<Statement> parse_jahez(const std::vector<TextRow>& rows, const QStri
         if (auto m = label_re.match(row_text); m.hasMatch()) labels << m.captured(1);
         if (row_text.contains(u'%')) {
             auto nums = cell_numbers(rows[i]);
-            if (nums.size() >= 5) amount_rows.push_back(std::move(nums));
+            if (nums.size() >= FEE_FIGURES) amount_rows.push_back(std::move(nums));
         }
     }
     if (labels.size() != static_cast<qsizetype>(amount_rows.size())) {
@@ -85,7 +87,7 @@ std::vector<Statement> parse_jahez(const std::vector<TextRow>& rows, const QStri
             QStringLiteral("Jahez: %1 labels vs %2 amount rows").arg(labels.size()).arg(amount_rows.size()));
     }
     for (qsizetype i = 0; i < labels.size(); ++i)
-        st.add(labels[i], category_of(labels[i]), amount_rows[i][2]);
+        st.add(labels[i], category_of(fee_rules(), labels[i]), amount_rows[i][AMOUNT_EX]);
 
     st.vat = number_near(rows, QStringLiteral("Total VAT"));
     st.total_inc = number_near(rows, QStringLiteral("Total Due Amount"));

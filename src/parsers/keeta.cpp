@@ -15,19 +15,26 @@ namespace corvane {
 
 namespace {
 
-struct FixedFee {
-    QLatin1StringView label;
-    QLatin1StringView category;
-};
+// Each fee of the breakdown starts its row with its label, written exactly so.
+const CategoryRules& fixed_fees() {
+    static const auto fee = [](const char* category, const char* label) {
+        const QString name = QString::fromLatin1(label);
+        return CategoryRule{QString::fromLatin1(category), urx(u'^' + QRegularExpression::escape(name)),
+                            name};
+    };
+    static const CategoryRules rules = {
+        fee("commission", "Order commission"),     fee("payment_fees", "Bank commission"),
+        fee("delivery_offer", "Other commission"), fee("other", "Photography service fees"),
+        fee("other", "Subscription fee"),          fee("other", "Commission adjustment"),
+    };
+    return rules;
+}
 
-constexpr FixedFee FIXED_FEES[] = {
-    {QLatin1StringView("Order commission"), QLatin1StringView("commission")},
-    {QLatin1StringView("Bank commission"), QLatin1StringView("payment_fees")},
-    {QLatin1StringView("Other commission"), QLatin1StringView("delivery_offer")},
-    {QLatin1StringView("Photography service fees"), QLatin1StringView("other")},
-    {QLatin1StringView("Subscription fee"), QLatin1StringView("other")},
-    {QLatin1StringView("Commission adjustment"), QLatin1StringView("other")},
-};
+// The promotion figures: quantity, rate, fee, VAT and total; the fee excludes VAT.
+constexpr size_t PROMOTION_FIGURES = 5;
+constexpr size_t PROMOTION_FEE = 2;
+// How many rows below its label the promotion figures may stand.
+constexpr int PROMOTION_REACH = 2;
 
 // The text of the row after rows[label], or absent when there is no such label or no row after it.
 std::optional<QString> row_after(const std::vector<TextRow>& rows, int label) {
@@ -47,10 +54,7 @@ std::vector<Statement> parse_keeta(const std::vector<TextRow>& rows, const QStri
     if (!text.contains(QLatin1String("Order commission")))
         throw Unrecognised(QStringLiteral("Keeta: commission breakdown not found"));
 
-    Statement st;
-    st.app = QStringLiteral("keeta");
-    st.kind = QStringLiteral("invoice");
-    st.file = path;
+    Statement st = new_statement(QStringLiteral("keeta"), QStringLiteral("invoice"), path);
 
     if (auto m = invoice_re.match(text); m.hasMatch()) st.invoice_no = m.captured(1);
     if (auto m = period_re.match(text); m.hasMatch()) {
@@ -65,9 +69,9 @@ std::vector<Statement> parse_keeta(const std::vector<TextRow>& rows, const QStri
         st.branch = normalise_branch(*below);
 
     // Only the first row of each label counts, with or without a figure.
-    for (const FixedFee& fee : FIXED_FEES) {
+    for (const CategoryRule& fee : fixed_fees()) {
         for (const TextRow& row : rows) {
-            if (!row.text().startsWith(fee.label)) continue;
+            if (!fee.pattern.match(row.text()).hasMatch()) continue;
             const std::vector<double> nums = cell_numbers(row);
             if (!nums.empty()) st.add(fee.label, fee.category, nums.front());
             break;
@@ -76,11 +80,11 @@ std::vector<Statement> parse_keeta(const std::vector<TextRow>& rows, const QStri
 
     // Keeta prints the promotion figures in a row of their own, one or two rows below the label.
     if (const int promo = find_row(rows, QStringLiteral("^Promotion service fee")); promo >= 0) {
-        const int last = std::min(promo + 2, static_cast<int>(rows.size()) - 1);
+        const int last = std::min(promo + PROMOTION_REACH, static_cast<int>(rows.size()) - 1);
         for (int i = promo + 1; i <= last; ++i) {
             const std::vector<double> nums = cell_numbers(rows[i]);
-            if (nums.size() < 5) continue;
-            st.add(QStringLiteral("Promotion service fee"), QStringLiteral("ads"), nums[2]);
+            if (nums.size() < PROMOTION_FIGURES) continue;
+            st.add(QStringLiteral("Promotion service fee"), QStringLiteral("ads"), nums[PROMOTION_FEE]);
             break;
         }
     }

@@ -16,32 +16,29 @@ namespace {
 // How far above and below a fee row its description may stand when no other fee row bounds it.
 constexpr double BAND_REACH = 40.0;
 constexpr int LABEL_LENGTH = 60;
+// A fee row's six SAR amounts; a row of three or more amounts is figures, no description. The totals
+// row below the table holds the taxable amount, the VAT and the total.
+constexpr size_t FEE_AMOUNTS = 6;
+constexpr size_t AMOUNTS_MIN = 3;
 
-bool is_arabic(const std::vector<QString>& group) {
-    for (const QString& word : group) {
-        for (QChar c : word) {
-            const char16_t u = c.unicode();
-            if ((u >= 0x0600 && u <= 0x06FF) || (u >= 0xFB50 && u <= 0xFEFF)) return true;
-        }
-    }
-    return false;
+// The words of a description in Arabic or English file its fee. "خصم" and "توصيل" must both be there,
+// in any place: the look-aheads from the start of the text find each on its own.
+const CategoryRules& fee_rules() {
+    static const CategoryRules rules = {
+        category_rule("commission", "تسويق|marketing"),
+        category_rule("payment_fees", "المدفوعات|processing"),
+        category_rule("other", "تعويض|compensation"),
+        category_rule("delivery_offer", R"(\A(?=[\s\S]*خصم)(?=[\s\S]*توصيل)|discount)"),
+    };
+    return rules;
 }
 
-bool group_matches(const std::vector<QString>& group, const QString& band, const QString& band_lower) {
-    if (is_arabic(group)) {
-        // Each word on its own: two words may be found in different letter orders.
-        return std::all_of(group.begin(), group.end(), [&](const QString& w) { return has_ar(band, {w}); });
-    }
-    return std::all_of(group.begin(), group.end(), [&](const QString& w) { return band_lower.contains(w); });
-}
-
-QString category_of(const QString& band) {
-    const QString lower = band.toLower();
-    for (const MrsoolRule& rule : MRSOOL_RULES()) {
-        for (const auto& group : rule.groups)
-            if (group_matches(group, band, lower)) return rule.category;
-    }
-    return QStringLiteral("other");
+// A description with both letter orders of its Arabic (the NFKC form and that form reversed), on lines of
+// their own so that no word is found across two of them: Arabic words may stand in either order, and two
+// words in different ones.
+QString searchable(const QString& band) {
+    const auto variants = ar_variants(band);
+    return band + u'\n' + variants[0] + u'\n' + variants[1];
 }
 
 // The first `n` characters, counted as code points so that no character is cut in half.
@@ -54,26 +51,12 @@ QString first_chars(const QString& text, int n) {
 
 }  // namespace
 
-const std::vector<MrsoolRule>& MRSOOL_RULES() {
-    static const std::vector<MrsoolRule> rules = {
-        {QStringLiteral("commission"), {{QStringLiteral("تسويق")}, {QStringLiteral("marketing")}}},
-        {QStringLiteral("payment_fees"), {{QStringLiteral("المدفوعات")}, {QStringLiteral("processing")}}},
-        {QStringLiteral("other"), {{QStringLiteral("تعويض")}, {QStringLiteral("compensation")}}},
-        {QStringLiteral("delivery_offer"),
-         {{QStringLiteral("خصم"), QStringLiteral("توصيل")}, {QStringLiteral("discount")}}},
-    };
-    return rules;
-}
-
 std::vector<Statement> parse_mrsool(const std::vector<TextRow>& rows, const QString& path) {
     static const QRegularExpression invoice_re = urx(QStringLiteral(R"((SA-B2B-INV-\d+))"));
     static const QRegularExpression period_re = urx(QStringLiteral(R"((20\d\d-\d\d-\d\d) to)"));
     static const QRegularExpression lone_date_re = urx(QStringLiteral(R"(^20\d\d-\d\d-\d\d$)"));
 
-    Statement st;
-    st.app = QStringLiteral("mrsool");
-    st.kind = QStringLiteral("invoice");
-    st.file = path;
+    Statement st = new_statement(QStringLiteral("mrsool"), QStringLiteral("invoice"), path);
     const QString text = rows_text(rows);
 
     if (auto m = invoice_re.match(text); m.hasMatch()) st.invoice_no = m.captured(1);
@@ -104,7 +87,7 @@ std::vector<Statement> parse_mrsool(const std::vector<TextRow>& rows, const QStr
     for (size_t i = 0; i < rows.size(); ++i) {
         texts.push_back(rows[i].text());
         counts.push_back(cell_numbers(rows[i]).size());
-        if (texts[i].contains(QLatin1String("SAR")) && counts[i] == 6 &&
+        if (texts[i].contains(QLatin1String("SAR")) && counts[i] == FEE_AMOUNTS &&
             texts[i].contains(QLatin1String("15.00")))
             fees.push_back(static_cast<int>(i));
     }
@@ -122,20 +105,20 @@ std::vector<Statement> parse_mrsool(const std::vector<TextRow>& rows, const QStr
         QStringList parts;
         for (size_t i = 0; i < rows.size(); ++i) {
             if (rows[i].page != fee.page || rows[i].y <= lower || rows[i].y > upper) continue;
-            const bool amount_row = texts[i].contains(QLatin1String("SAR")) && counts[i] >= 3;
+            const bool amount_row = texts[i].contains(QLatin1String("SAR")) && counts[i] >= AMOUNTS_MIN;
             if (!amount_row) parts << texts[i];
         }
         const QString band = parts.join(u' ');
         const QString label = band.isEmpty() ? QStringLiteral("fee") : first_chars(band, LABEL_LENGTH);
         const auto amounts = cell_numbers(fee);
-        st.add(label, category_of(band), amounts.front());
+        st.add(label, category_of(fee_rules(), searchable(band)), amounts.front());
     }
 
     const int head = find_row(rows, QStringLiteral(R"(^Total Taxable Amount \(Excluding VAT\))"));
     const int totals = find_row(rows, QStringLiteral("SAR.*SAR.*SAR"), std::max(head, 0));
     if (totals >= 0) {
         const auto nums = cell_numbers(rows[totals]);
-        if (nums.size() >= 3) {
+        if (nums.size() >= AMOUNTS_MIN) {
             st.vat = nums[1];
             st.total_inc = nums[2];
         }

@@ -9,15 +9,6 @@
 
 namespace corvane {
 
-// A category and its keyword groups: a group matches when all its words are found in a fee's description.
-struct MrsoolRule {
-    QString category;
-    std::vector<std::vector<QString>> groups;
-};
-
-// Tried in order; the first rule with a matching group files the fee.
-const std::vector<MrsoolRule>& MRSOOL_RULES();
-
 std::vector<Statement> parse_mrsool(const std::vector<TextRow>& rows, const QString& path);
 
 }  // namespace corvane

@@ -9,6 +9,7 @@
 #include "common/error.h"
 #include "common/numbers.h"
 #include "model/branches.h"
+#include "parsers/toolkit.h"
 #include "xlsx/xlsx_reader.h"
 
 namespace corvane {
@@ -90,10 +91,7 @@ std::vector<Statement> parse_mrsool_xlsx(const std::filesystem::path& source, co
     }
     const int status_col = at[0], total_col = at[2], branch_col = at[3];
 
-    Statement st;
-    st.app = QStringLiteral("mrsool");
-    st.kind = QStringLiteral("orders");
-    st.file = shown;
+    Statement st = new_statement(QStringLiteral("mrsool"), QStringLiteral("orders"), shown);
     double sales = 0.0;
     long long orders = 0;
     std::vector<Branch> branches;
@@ -118,10 +116,7 @@ std::vector<Statement> parse_mrsool_xlsx(const std::filesystem::path& source, co
     st.sales_inc = round_to(sales, 2);
     st.orders = orders;
     for (const Branch& b : branches) {
-        Statement child;
-        child.app = st.app;
-        child.kind = st.kind;
-        child.file = shown;
+        Statement child = new_statement(st.app, st.kind, shown);
         child.branch = b.name;
         child.sales_inc = round_to(b.sales, 2);
         child.orders = b.orders;

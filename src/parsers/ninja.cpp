@@ -12,17 +12,19 @@ namespace corvane {
 
 namespace {
 
-QString category_of(const QString& label) {
-    const QString l = label.toLower();
-    const auto starts = [&](const char* word) { return l.startsWith(QLatin1String(word)); };
-    const auto has = [&](const char* word) { return l.contains(QLatin1String(word)); };
-    if (starts("total sales") || starts("sales commission") || starts("fixed fees"))
-        return QStringLiteral("commission");
-    if (has("bank fee")) return QStringLiteral("payment_fees");
-    if (has("compensation") || has("missing") || starts("customer")) return QStringLiteral("other");
-    if (has("ncr") || has("booking") || has("advert") || has("marketing")) return QStringLiteral("ads");
-    return QStringLiteral("other");
+// Compensations and customer charges are told apart before the advertising words they may hold.
+const CategoryRules& charge_rules() {
+    static const CategoryRules rules = {
+        category_rule("commission", "^(total sales|sales commission|fixed fees)"),
+        category_rule("payment_fees", "bank fee"),
+        category_rule("other", "compensation|missing|^customer"),
+        category_rule("ads", "ncr|booking|advert|marketing"),
+    };
+    return rules;
 }
+
+// A charge row holds at least this many figures: base … VAT rate, amount excluding VAT, total.
+constexpr size_t CHARGE_FIGURES = 6;
 
 // The figures of a row, dates left out: a date is no amount, and a line such as "Billing period:
 // 2025-03-01 to 2025-03-31" would otherwise read as six figures and become a charge of 3.0.
@@ -52,10 +54,7 @@ std::vector<Statement> parse_ninja(const std::vector<TextRow>& rows, const QStri
     if (!text.contains(QLatin1String("Total Amount Excl. VAT")))
         throw Unrecognised(QStringLiteral("Ninja: not a tax invoice"));
 
-    Statement st;
-    st.app = QStringLiteral("ninja");
-    st.kind = QStringLiteral("invoice");
-    st.file = path;
+    Statement st = new_statement(QStringLiteral("ninja"), QStringLiteral("invoice"), path);
     if (auto m = invoice_re.match(text); m.hasMatch()) st.invoice_no = m.captured(1);
     if (auto m = issued_re.match(text); m.hasMatch())
         st.issued = parse_date(m.captured(1), QStringLiteral("%Y-%m-%d"));
@@ -65,10 +64,10 @@ std::vector<Statement> parse_ninja(const std::vector<TextRow>& rows, const QStri
         const QString& first = row.cells.front().second;
         if (first.isEmpty() || !latin_letter(first.front())) continue;
         const std::vector<double> nums = figures_of(row);
-        if (nums.size() < 6) continue;
+        if (nums.size() < CHARGE_FIGURES) continue;
         const QString label = first.trimmed();
         const double amount = nums[nums.size() - 2];
-        st.add(label, category_of(label), amount);
+        st.add(label, category_of(charge_rules(), label), amount);
         if (nums[nums.size() - 3] == 0) st.exempt += amount;
         const QString l = label.toLower();
         if (l.startsWith(QLatin1String("total sales"))) st.sales_inc = nums.front();

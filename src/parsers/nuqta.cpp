@@ -21,13 +21,7 @@ namespace {
 
 const QString ISO = QStringLiteral("%Y-%m-%d");
 
-Statement nuqta(const QString& kind, const QString& path) {
-    Statement st;
-    st.app = QStringLiteral("nuqta");
-    st.kind = kind;
-    st.file = path;
-    return st;
-}
+const QString NUQTA = QStringLiteral("nuqta");
 
 // 1 for the first half of the month, 2 for the second, 0 for the whole month.
 int half_of(const QString& path) {
@@ -40,12 +34,17 @@ int half_of(const QString& path) {
 
 }  // namespace
 
+std::vector<Statement> parse_nuqta(const std::vector<TextRow>& rows, const QString& path) {
+    const bool payout = rows_text(rows).contains(QLatin1String("Nugttah fees:"));
+    return payout ? parse_nuqta_payout(rows, path) : parse_nuqta_invoice(rows, path);
+}
+
 std::vector<Statement> parse_nuqta_payout(const std::vector<TextRow>& rows, const QString& path) {
     static const QRegularExpression period_re =
         urx(QStringLiteral(R"(Period:\s*(20\d\d-\d\d-\d\d)\s*until\s*(20\d\d-\d\d-\d\d))"));
     static const QRegularExpression issued_re = urx(QStringLiteral(R"((20\d\d-\d\d-\d\d)\.pdf$)"));
 
-    Statement st = nuqta(QStringLiteral("payout"), path);
+    Statement st = new_statement(NUQTA, QStringLiteral("payout"), path);
     const QString text = rows_text(rows);
 
     const auto period = period_re.match(text);
@@ -89,7 +88,7 @@ std::vector<Statement> parse_nuqta_payout(const std::vector<TextRow>& rows, cons
             const std::vector<double> nums = cell_numbers(row);
             // Subtotal rows carry fewer figures than a branch.
             if (nums.size() < 5) continue;
-            Statement child = nuqta(QStringLiteral("payout"), path);
+            Statement child = new_statement(NUQTA, QStringLiteral("payout"), path);
             child.branch = normalise_branch(row.cells.empty() ? QString() : row.cells.front().second);
             child.period_from = st.period_from;
             child.period_to = st.period_to;
@@ -106,7 +105,7 @@ std::vector<Statement> parse_nuqta_payout(const std::vector<TextRow>& rows, cons
 std::vector<Statement> parse_nuqta_invoice(const std::vector<TextRow>& rows, const QString& path) {
     static const QRegularExpression invoice_re = urx(QStringLiteral(R"((INV-\d+))"));
 
-    Statement st = nuqta(QStringLiteral("invoice"), path);
+    Statement st = new_statement(NUQTA, QStringLiteral("invoice"), path);
     const QString text = rows_text(rows);
     if (auto m = invoice_re.match(text); m.hasMatch()) st.invoice_no = m.captured(1);
 

@@ -10,6 +10,10 @@
 
 namespace corvane {
 
+// A payout report (it holds "Nugttah fees:") by parse_nuqta_payout, any other document by
+// parse_nuqta_invoice.
+std::vector<Statement> parse_nuqta(const std::vector<TextRow>& rows, const QString& path);
+
 std::vector<Statement> parse_nuqta_payout(const std::vector<TextRow>& rows, const QString& path);
 
 std::vector<Statement> parse_nuqta_invoice(const std::vector<TextRow>& rows, const QString& path);

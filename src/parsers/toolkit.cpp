@@ -7,6 +7,14 @@
 
 namespace corvane {
 
+Statement new_statement(const QString& app, const QString& kind, const QString& path) {
+    Statement st;
+    st.app = app;
+    st.kind = kind;
+    st.file = path;
+    return st;
+}
+
 QString rows_text(const std::vector<TextRow>& rows) {
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(rows.size()));
@@ -108,6 +116,21 @@ std::optional<long long> count_of(const QString& digits) {
         value = value * 10 + d;
     }
     return value;
+}
+
+CategoryRule category_rule(const QString& category, const QString& pattern, const QString& label) {
+    return {category, urx(pattern, QRegularExpression::CaseInsensitiveOption), label};
+}
+
+const CategoryRule* first_rule(const CategoryRules& rules, const QString& text) {
+    for (const CategoryRule& rule : rules)
+        if (rule.pattern.match(text).hasMatch()) return &rule;
+    return nullptr;
+}
+
+QString category_of(const CategoryRules& rules, const QString& text) {
+    const CategoryRule* rule = first_rule(rules, text);
+    return rule ? rule->category : QStringLiteral("other");
 }
 
 Statement finish(Statement statement, const QString& path) {

@@ -1,5 +1,6 @@
-// What every app parser shares: whole-document text, strict dates, Arabic labels in either letter
-// order, amounts written after "SAR", and the closing step that files and self-checks a statement.
+// What every app parser shares: the statement it opens with, whole-document text, strict dates, Arabic
+// labels in either letter order, amounts written after "SAR", fee categories by keyword, and the closing
+// step that files and self-checks a statement.
 #pragma once
 
 #include <QDate>
@@ -15,6 +16,9 @@
 #include "pdf/rows.h"
 
 namespace corvane {
+
+// A new statement of the app and kind, filed under the path.
+Statement new_statement(const QString& app, const QString& kind, const QString& path);
 
 // The rows' texts joined by line feeds: "^" and "$" (multi-line) bound one row.
 QString rows_text(const std::vector<TextRow>& rows);
@@ -49,6 +53,24 @@ std::optional<long long> whole_number(double x);
 // A count written as a run of decimal digits of any script ("412", "٤١٢"); absent for any other text and
 // for runs too long to be a count (over 18 digits), so that sums of two counts cannot overflow.
 std::optional<long long> count_of(const QString& digits);
+
+// A keyword rule for fee labels: a label in which the pattern is found is filed under the category, and
+// under `label` when that is given (an app that words its fees freely gets one name per fee).
+struct CategoryRule {
+    QString category;
+    QRegularExpression pattern;
+    QString label;
+};
+using CategoryRules = std::vector<CategoryRule>;
+
+// A rule whose pattern is compiled case-insensitive, with Unicode classes.
+CategoryRule category_rule(const QString& category, const QString& pattern, const QString& label = {});
+
+// The first rule, in order, whose pattern is found in the text; nullptr when none is.
+const CategoryRule* first_rule(const CategoryRules& rules, const QString& text);
+
+// The category of the first rule found in the text; "other" when none is.
+QString category_of(const CategoryRules& rules, const QString& text);
 
 // Files the statement under the path and runs its self-check.
 Statement finish(Statement statement, const QString& path);

@@ -17,6 +17,7 @@
 #include "common/error.h"
 #include "common/numbers.h"
 #include "common/text.h"
+#include "parsers/apps.h"
 #include "shell/i18n.h"
 
 namespace corvane {
@@ -220,8 +221,7 @@ std::vector<Cell> document_values(const Statement& st) {
 }
 
 std::vector<Cell> note_values(const Skipped& s) {
-    const QString key = QStringLiteral("reason_") + s.code();
-    return {base_name(s.file), has_key(key) ? tr(key) : s.reason, s.reason};
+    return {base_name(s.file), tr(QStringLiteral("reason_") + code_text(s.reason.code)), s.reason.text()};
 }
 
 }  // namespace
@@ -233,8 +233,7 @@ int LANG_IDX(const QString& code) {
 }
 
 QString app_name(const QString& app) {
-    for (const AppName& entry : APP_NAMES)
-        if (entry.key == app) return entry.names[static_cast<size_t>(LANG_IDX(lang()))];
+    if (const App* entry = find_app(app)) return entry->names[static_cast<size_t>(LANG_IDX(lang()))];
     return app;
 }
 

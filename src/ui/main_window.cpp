@@ -97,8 +97,7 @@ QString date_text(const std::optional<QDate>& d) {
 }
 
 QString reason_label(const Skipped& s) {
-    const QString key = QStringLiteral("reason_") + s.code();
-    return has_key(key) ? corvane::tr(key) : s.reason;
+    return corvane::tr(QStringLiteral("reason_") + code_text(s.reason.code));
 }
 
 QStringList metric_headers() {
@@ -488,7 +487,7 @@ void MainWindow::_done(std::shared_ptr<ReadOutcome> outcome) {
         statements = std::move(outcome->result->statements);
         skipped = std::move(outcome->result->skipped);
         const auto dups = std::count_if(skipped.begin(), skipped.end(), [](const Skipped& s) {
-            return s.reason.startsWith(QLatin1String("duplicate"));
+            return s.reason.code == SkipCode::duplicate;
         });
         QString line_text = text("read_done", {{QStringLiteral("s"), QString::number(statements.size())},
                                                {QStringLiteral("k"), QString::number(skipped.size())}});
@@ -587,7 +586,7 @@ void MainWindow::refresh_all() {
             notes.push_back({text("flags"), app_name(r.app) + u' ' + r.month, alert});
     std::vector<std::pair<QString, int>> dups_by_app;
     for (const Skipped& s : skipped) {
-        if (!s.reason.startsWith(QLatin1String("duplicate")) || s.app.isEmpty()) continue;
+        if (s.reason.code != SkipCode::duplicate || s.app.isEmpty()) continue;
         auto it = std::find_if(dups_by_app.begin(), dups_by_app.end(),
                                [&](const auto& d) { return d.first == s.app; });
         if (it == dups_by_app.end())
@@ -600,7 +599,7 @@ void MainWindow::refresh_all() {
             notes.push_back({text("flags"), app_name(a),
                              text("dup_warning", {{QStringLiteral("n"), QString::number(n)}})});
     for (const Skipped& s : skipped)
-        notes.push_back({reason_label(s), base_name(s.file), s.reason.left(NOTE_DETAIL_CHARS)});
+        notes.push_back({reason_label(s), base_name(s.file), s.reason.text().left(NOTE_DETAIL_CHARS)});
     t_notes->fill({text("status"), text("file"), QStringLiteral("detail")}, notes);
 }
 

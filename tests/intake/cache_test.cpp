@@ -52,7 +52,7 @@ PdfResult rich_result() {
         Statement{.app = "hungerstation", .kind = "invoice", .invoice_no = "grandchild"});
     st.children.push_back(child);
     return {{st, Statement{.app = "jahez", .kind = "invoice"}},
-            Skipped{"f", "unknown: Jahez: table not found", ""}};
+            Skipped{"f", {SkipCode::unknown, "Jahez: table not found", "jahez"}, ""}};
 }
 
 // An entry that the decoder takes for sound up to a list whose count says `count`: a statement with one

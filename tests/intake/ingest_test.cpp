@@ -58,7 +58,7 @@ QStringList shown(const std::vector<ListedFile>& files) {
 
 std::vector<std::string> reasons(const IngestResult& r) {
     std::vector<std::string> out;
-    for (const auto& s : r.skipped) out.push_back(s.reason.toStdString());
+    for (const auto& s : r.skipped) out.push_back(s.reason.text().toStdString());
     return out;
 }
 
@@ -135,8 +135,8 @@ TEST_F(IngestTest, RoutesEveryFileByItsEndingAndSetsCopiesAside) {
     write_file(at("orders/Mrsool_Orders.XLSX"), "not yet readable");
     write_file(at("scan/a-scan.pdf"), "skip=unreadable: no text layer (scanned PDF)");
     write_file(at("scan/b-scan.pdf"), "skip=unreadable: no text layer (scanned PDF)");
-    write_file(at("stmt/a.pdf"), "skip=statement: Keeta: commission breakdown not found");
-    write_file(at("stmt/b.pdf"), "skip=statement: Keeta: commission breakdown not found");
+    write_file(at("stmt/a.pdf"), "skip=statement: Keeta: commission breakdown not found|keeta");
+    write_file(at("stmt/b.pdf"), "skip=statement: Keeta: commission breakdown not found|keeta");
     write_file(at("zips/bad.zip"), "this is no archive");
     std::filesystem::create_symlink(at("gone.pdf").toStdString(), at("zips/dead.pdf").toStdString());
 
@@ -168,12 +168,12 @@ TEST_F(IngestTest, RoutesEveryFileByItsEndingAndSetsCopiesAside) {
     ASSERT_EQ(r.skipped.size(), std::size(want) + 1) << testing::PrintToString(reasons(r));
     for (size_t i = 0; i < std::size(want); ++i) {
         EXPECT_EQ(r.skipped[i].file, at(want[i].file));
-        EXPECT_EQ(r.skipped[i].reason.toStdString(), want[i].reason);
+        EXPECT_EQ(r.skipped[i].reason.text().toStdString(), want[i].reason);
         EXPECT_EQ(r.skipped[i].app.toStdString(), want[i].app);
     }
     // A file that cannot be opened is unreadable, with the system's description.
     EXPECT_EQ(r.skipped.back().file, at("zips/dead.pdf"));
-    EXPECT_TRUE(r.skipped.back().reason.startsWith("unreadable: No such file or directory"));
+    EXPECT_TRUE(r.skipped.back().reason.text().startsWith("unreadable: No such file or directory"));
 }
 
 TEST_F(IngestTest, SpecialFilesAreSetAsideWithoutBlockingTheRead) {
@@ -192,7 +192,7 @@ TEST_F(IngestTest, SpecialFilesAreSetAsideWithoutBlockingTheRead) {
     const char* special[] = {"orders-mrsool.xlsx", "pipe.pdf", "zero.pdf", "zero.zip"};
     for (size_t i = 0; i < std::size(special); ++i) {
         EXPECT_EQ(r.skipped[i].file, at(special[i]));
-        EXPECT_EQ(r.skipped[i].reason, "unreadable: not a regular file");
+        EXPECT_EQ(r.skipped[i].reason.text(), "unreadable: not a regular file");
     }
 }
 
@@ -216,7 +216,7 @@ TEST_F(IngestTest, FoldersThatCannotBeListedAreSetAsideWithTheSystemsReason) {
     ASSERT_EQ(r.skipped.size(), want.size()) << testing::PrintToString(reasons(r));
     for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(r.skipped[i].file, want[i].first);
-        EXPECT_EQ(r.skipped[i].reason, want[i].second);
+        EXPECT_EQ(r.skipped[i].reason.text(), want[i].second);
         EXPECT_EQ(r.skipped[i].app, "");
     }
 }
@@ -292,7 +292,7 @@ TEST_F(IngestTest, AFileReachedTwiceIsReadOnce) {
     IngestResult r = read({at("x/a.pdf"), at("x")});
     ASSERT_EQ(r.statements.size(), 1u);
     ASSERT_EQ(r.skipped.size(), 1u);
-    EXPECT_EQ(r.skipped[0].reason, "duplicate: identical copy of a.pdf");
+    EXPECT_EQ(r.skipped[0].reason.text(), "duplicate: identical copy of a.pdf");
     EXPECT_EQ(r.skipped[0].app, "ninja");
 }
 
@@ -316,7 +316,7 @@ TEST_F(IngestTest, SameInvoiceNumberKeepsTheFirstRead) {
     ASSERT_EQ(r.statements.size(), 4u);  // a, c and both statements without a number
     ASSERT_EQ(r.skipped.size(), 1u);
     EXPECT_EQ(r.skipped[0].file, at("b.pdf"));
-    EXPECT_EQ(r.skipped[0].reason, "duplicate: same invoice number as a.pdf");
+    EXPECT_EQ(r.skipped[0].reason.text(), "duplicate: same invoice number as a.pdf");
     EXPECT_EQ(r.skipped[0].app, "");
 }
 
@@ -340,21 +340,6 @@ TEST_F(IngestTest, ReadsAMrsoolOrdersWorkbookWithTheMonthOfItsFolder) {
     // A workbook that cannot be read is set aside with the reader's message, and the read goes on.
     ASSERT_EQ(r.skipped.size(), 1u);
     EXPECT_EQ(r.skipped[0].file, at("2025-02/orders-mrsool-old.xlsx"));
-    EXPECT_EQ(r.skipped[0].reason, "unknown: XLSX: not a workbook (the file is no ZIP archive)");
+    EXPECT_EQ(r.skipped[0].reason.text(), "unknown: XLSX: not a workbook (the file is no ZIP archive)");
     EXPECT_EQ(r.skipped[0].app, "");
-}
-
-TEST(DetectAppFromReason, NamesOnlyKnownApps) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"unknown: Jahez: table not found", "jahez"},
-        {"statement: Keeta: commission breakdown not found", "keeta"},
-        {"unknown: HungerStation: invoice number not found", "hungerstation"},
-        {"unknown: Nuqta payout: period not found", "nuqta"},
-        {"unknown", ""},
-        {"summary", ""},
-        {"unreadable: no text layer (scanned PDF)", ""},
-        {"unknown: Talabat: something", ""},
-    };
-    for (const auto& [reason, app] : cases)
-        EXPECT_EQ(detect_app_from_reason(reason).toStdString(), app) << reason;
 }

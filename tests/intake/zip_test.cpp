@@ -59,11 +59,13 @@ TEST_F(ZipTest, MembersAreRoutedAndTakeTheArchivesMonth) {
     EXPECT_EQ(r.statements[0].file, arch + "::sub/2025-06/x.pdf");
     EXPECT_EQ(r.statements[0].month, "2025-05");
     ASSERT_EQ(r.skipped.size(), 4u);
-    EXPECT_EQ(r.skipped[0], (Skipped{arch + "::orders.XLSX", "orders", {}}));
-    EXPECT_EQ(r.skipped[1], (Skipped{arch + "::old.xls", "orders", {}}));
-    EXPECT_EQ(r.skipped[2], (Skipped{arch + "::scan.PDF", "unreadable: no text layer (scanned PDF)", {}}));
-    EXPECT_EQ(r.skipped[3],
-              (Skipped{at("2025-05/loose.pdf"), "duplicate: same invoice number as x.pdf", {}}));
+    EXPECT_EQ(r.skipped[0], (Skipped{arch + "::orders.XLSX", test::reason_of("orders"), {}}));
+    EXPECT_EQ(r.skipped[1], (Skipped{arch + "::old.xls", test::reason_of("orders"), {}}));
+    EXPECT_EQ(r.skipped[2],
+              (Skipped{arch + "::scan.PDF", test::reason_of("unreadable: no text layer (scanned PDF)"), {}}));
+    EXPECT_EQ(
+        r.skipped[3],
+        (Skipped{at("2025-05/loose.pdf"), test::reason_of("duplicate: same invoice number as x.pdf"), {}}));
 }
 
 TEST_F(ZipTest, DamageKeepsWhatEarlierMembersGave) {
@@ -83,9 +85,9 @@ TEST_F(ZipTest, DamageKeepsWhatEarlierMembersGave) {
     ASSERT_EQ(r.statements.size(), 1u);
     EXPECT_EQ(r.statements[0].invoice_no, "1");
     ASSERT_EQ(r.skipped.size(), 3u);
-    EXPECT_EQ(r.skipped[0], (Skipped{at("a.zip"), "unreadable: bad zip", {}}));
-    EXPECT_EQ(r.skipped[1], (Skipped{at("empty.zip"), "unreadable: bad zip", {}}));
-    EXPECT_EQ(r.skipped[2], (Skipped{at("text.zip"), "unreadable: bad zip", {}}));
+    EXPECT_EQ(r.skipped[0], (Skipped{at("a.zip"), test::reason_of("unreadable: bad zip"), {}}));
+    EXPECT_EQ(r.skipped[1], (Skipped{at("empty.zip"), test::reason_of("unreadable: bad zip"), {}}));
+    EXPECT_EQ(r.skipped[2], (Skipped{at("text.zip"), test::reason_of("unreadable: bad zip"), {}}));
 }
 
 TEST_F(ZipTest, AnUnsupportedMethodEndsTheRead) {
@@ -160,8 +162,8 @@ TEST_F(ZipTest, AMemberThatDoesNotBeginLikeAPdfIsSetAsideUnwritten) {
         {arch + "::text.pdf", parse_pdf(at("loose/text.pdf")).skipped.value().reason, {}},
         {arch + "::empty.pdf", parse_pdf(at("loose/empty.pdf")).skipped.value().reason, {}},
     };
-    EXPECT_EQ(want[0].reason, "unreadable: not a PDF document");
-    EXPECT_EQ(want[2].reason, "unreadable: the file is empty");
+    EXPECT_EQ(want[0].reason.text(), "unreadable: not a PDF document");
+    EXPECT_EQ(want[2].reason.text(), "unreadable: the file is empty");
     EXPECT_EQ(r.skipped, want);
 }
 
@@ -170,8 +172,8 @@ TEST_F(ZipTest, BombsEndTheArchiveSoonAndKeepWhatCameBefore) {
     const ZipLimits limits{1 << 20, 4 << 20};
     const QByteArray zeros(64 << 10, '\0');
     const QString arch = at("bomb.zip");
-    const Skipped bad_zip{arch, "unreadable: bad zip", {}};
-    const Skipped no_pdf{arch + "::shared.pdf", "unreadable: not a PDF document", {}};
+    const Skipped bad_zip{arch, test::reason_of("unreadable: bad zip"), {}};
+    const Skipped no_pdf{arch + "::shared.pdf", test::reason_of("unreadable: not a PDF document"), {}};
     const std::pair<QString, test::Pieces> good = {"good.pdf", test::once(pdf("app=jahez inv=1"))};
     std::vector<std::pair<QString, test::Pieces>> distinct = {good};
     for (int i = 0; i < 20; ++i)

@@ -224,7 +224,7 @@ TEST(Chefz, RefusesATableItCannotFind) {
 
 TEST(Chefz, ReadsAPrintedInvoiceEndToEnd) {
     const PdfResult r = parse_pdf(FIXTURES + "/chefz/chefz-invoice.pdf", "/in/2025-03/chefz-884512.pdf");
-    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.toStdString();
+    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.text().toStdString();
     ASSERT_EQ(r.statements.size(), 1u);
 
     Statement want;

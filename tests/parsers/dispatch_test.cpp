@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "support/print.h"
+#include "support/rows.h"
 
 using namespace corvane;
 
@@ -69,7 +70,7 @@ TEST(Dispatch, DetectsTheFirstAppWhoseMarkIsFound) {
 TEST(Dispatch, ReadsAJahezInvoiceEndToEnd) {
     const QString pdf = FIXTURES + "/jahez/jahez-invoice.pdf";
     const PdfResult r = parse_pdf(pdf, "/in/2025-03/archive.zip::jahez.pdf");
-    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.toStdString();
+    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.text().toStdString();
     ASSERT_EQ(r.statements.size(), 1u);
     const Statement& st = r.statements[0];
     EXPECT_EQ(st.app, "jahez");
@@ -112,7 +113,26 @@ TEST(Dispatch, SetsAsideWhatItCannotRead) {
         EXPECT_TRUE(r.statements.empty());
         ASSERT_TRUE(r.skipped.has_value());
         EXPECT_EQ(r.skipped->file, c.path);
-        EXPECT_TRUE(r.skipped->reason.startsWith(c.reason_start)) << r.skipped->reason.toStdString();
+        EXPECT_TRUE(r.skipped->reason.text().startsWith(c.reason_start))
+            << r.skipped->reason.text().toStdString();
         EXPECT_EQ(r.skipped->app, "");
+    }
+}
+
+// The copies of a refused document carry the app whose reader refused it; nothing else names an app.
+TEST(Dispatch, ARefusalNamesTheAppWhoseReaderRefusedIt) {
+    const std::pair<QStringList, const char*> cases[] = {
+        {{"Jahez International", "no fee table"}, "jahez"},
+        {{"Keeta Technologies", "Account statement"}, "keeta"},
+        {{"HungerStation", "no invoice number"}, "hungerstation"},
+        {{"Nugttah", "Nugttah fees: | 10.00"}, "nuqta"},  // a payout report without its period
+        {{"an office supplies receipt"}, ""},
+        {{"Ninja Food Company", "Invoice summary"}, ""},
+        {{" "}, ""},
+    };
+    for (const auto& [texts, app] : cases) {
+        const PdfResult r = parse_rows(test::make_rows(texts), "/in/x.pdf");
+        ASSERT_TRUE(r.skipped.has_value()) << texts.join(" / ").toStdString();
+        EXPECT_EQ(r.skipped->reason.app.toStdString(), app) << r.skipped->reason.text().toStdString();
     }
 }

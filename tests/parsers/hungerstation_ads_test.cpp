@@ -143,7 +143,7 @@ TEST(HungerStationAds, TotalsAfterSar) {
 
 TEST(HungerStationAds, ReadsAGeneratedInvoiceEndToEnd) {
     const PdfResult r = parse_pdf(FIXTURES + "/hungerstation/hs-ads-invoice.pdf", "/in/2025-09/hs-ads.pdf");
-    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.toStdString();
+    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.text().toStdString();
     ASSERT_EQ(r.statements.size(), 1u);
 
     Statement want = ads("", std::nullopt, 75.0);

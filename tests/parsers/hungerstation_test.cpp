@@ -419,7 +419,7 @@ TEST(HungerStation, MissingFiguresStayAbsent) {
 TEST(HungerStation, ReadsAGeneratedInvoiceEndToEnd) {
     const PdfResult r =
         parse_pdf(FIXTURES + "/hungerstation/hs-invoice.pdf", "/in/2025-03/hungerstation-invoice.pdf");
-    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.toStdString();
+    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.text().toStdString();
     ASSERT_EQ(r.statements.size(), 1u);
     const Statement& st = r.statements[0];
 

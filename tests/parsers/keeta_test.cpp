@@ -230,7 +230,7 @@ TEST(Keeta, TotalsFromTheirLabels) {
 TEST(Keeta, ReadsAPrintedInvoiceEndToEnd) {
     const PdfResult r =
         parse_pdf(FIXTURES + "/keeta/keeta-invoice.pdf", "/in/2025-03/keeta-3025033100004417250016.pdf");
-    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.toStdString();
+    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.text().toStdString();
     ASSERT_EQ(r.statements.size(), 1u);
 
     Statement want;
@@ -262,6 +262,6 @@ TEST(Keeta, SetsAsideAnAccountStatement) {
     const PdfResult r = parse_pdf(FIXTURES + "/keeta/keeta-statement.pdf", "/in/2025-03/keeta-statement.pdf");
     EXPECT_TRUE(r.statements.empty());
     ASSERT_TRUE(r.skipped.has_value());
-    EXPECT_EQ(r.skipped->reason, "statement: Keeta: commission breakdown not found");
+    EXPECT_EQ(r.skipped->reason.text(), "statement: Keeta: commission breakdown not found");
     EXPECT_EQ(r.skipped->file, "/in/2025-03/keeta-statement.pdf");
 }

@@ -253,7 +253,7 @@ TEST(Mrsool, TotalsFromTheFirstRowOfThreeSarAmountsAfterTheirHead) {
 
 TEST(Mrsool, ReadsTheInvoiceFixtureEndToEnd) {
     const PdfResult r = parse_pdf(FIXTURES + "/mrsool/mrsool-invoice.pdf", "/in/2025-02/mrsool-invoice.pdf");
-    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.toStdString();
+    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.text().toStdString();
     ASSERT_EQ(r.statements.size(), 1u);
     const Statement& st = r.statements[0];
     EXPECT_EQ(st.app, "mrsool");

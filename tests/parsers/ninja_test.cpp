@@ -214,7 +214,7 @@ TEST(Ninja, RefusesWhatIsNoTaxInvoiceOrLacksItsTotalsOrCharges) {
 TEST(NinjaFixtures, ATaxInvoiceEndToEnd) {
     const QString display = "/in/2025-03/ninja-SINV0004512.pdf";
     const PdfResult r = parse_pdf(FIXTURES + "/ninja/ninja-invoice.pdf", display);
-    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.toStdString();
+    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.text().toStdString();
     ASSERT_EQ(r.statements.size(), 1u);
     Statement want = expected_invoice(display);
     want.month = "2025-03";
@@ -225,6 +225,6 @@ TEST(NinjaFixtures, AnInvoiceSummaryIsSetAside) {
     const PdfResult r = parse_pdf(FIXTURES + "/ninja/ninja-summary.pdf", "/in/2025-03/summary.pdf");
     EXPECT_TRUE(r.statements.empty());
     ASSERT_TRUE(r.skipped.has_value());
-    EXPECT_EQ(r.skipped->reason, "summary");
+    EXPECT_EQ(r.skipped->reason.text(), "summary");
     EXPECT_EQ(r.skipped->file, "/in/2025-03/summary.pdf");
 }

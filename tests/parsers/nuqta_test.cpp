@@ -299,7 +299,7 @@ TEST(NuqtaInvoice, NumberButNoTotalsSalesOrBranch) {
 
 TEST(NuqtaFixtures, APayoutReportEndToEnd) {
     const PdfResult r = parse_pdf(FIXTURES + "/nuqta/nuqta-payout.pdf", "/in/2025-03/payout-2025-03-16.pdf");
-    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.toStdString();
+    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.text().toStdString();
     ASSERT_EQ(r.statements.size(), 1u);
     Statement want = expected_report();
     want.month = "2025-03";
@@ -309,7 +309,7 @@ TEST(NuqtaFixtures, APayoutReportEndToEnd) {
 TEST(NuqtaFixtures, ATaxInvoiceMarkedOnlyByItsMadaFeesEndToEnd) {
     const QString display = "/in/2025-03/نقطة النصف الثاني.pdf";
     const PdfResult r = parse_pdf(FIXTURES + "/nuqta/nuqta-invoice.pdf", display);
-    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.toStdString();
+    ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.text().toStdString();
     ASSERT_EQ(r.statements.size(), 1u);
     Statement want;
     want.app = "nuqta";

@@ -82,9 +82,9 @@ std::vector<Statement> statements() {
 }
 
 const std::vector<Skipped> SKIPPED = {
-    {"/in/orders.xlsx", "orders", ""},
-    {"/in/b.pdf", "duplicate: identical copy of a.pdf", "jahez"},
-    {"/in/x.pdf", "weird: reason", ""},
+    {"/in/orders.xlsx", {SkipCode::orders}, ""},
+    {"/in/b.pdf", {SkipCode::duplicate, "identical copy of a.pdf"}, "jahez"},
+    {"/in/x.pdf", {SkipCode::statement, "Keeta: commission breakdown not found", "keeta"}, ""},
 };
 
 }  // namespace
@@ -145,7 +145,8 @@ TEST(Workbook, ArabicWorkbookAsASpreadsheetReaderSeesIt) {
     EXPECT_EQ(cell(notes, "B2")["value"].toString(), tr("reason_orders"));
     EXPECT_EQ(cell(notes, "C2")["value"].toString(), "orders");
     EXPECT_EQ(cell(notes, "B3")["value"].toString(), tr("reason_duplicate"));
-    EXPECT_EQ(cell(notes, "B4")["value"].toString(), "weird: reason");
+    EXPECT_EQ(cell(notes, "B4")["value"].toString(), tr("reason_statement"));
+    EXPECT_EQ(cell(notes, "C4")["value"].toString(), "statement: Keeta: commission breakdown not found");
     EXPECT_EQ(shown_width(notes, "A"), 60.0);
     // One empty row, then the alerts of the monthly rows in their order.
     EXPECT_TRUE(cell(notes, "A5").isEmpty());
@@ -228,7 +229,8 @@ TEST(Workbook, LongTextsAreCutAndForbiddenCharactersReplaced) {
     // A cut that would fall between the halves of a pair keeps the pair out whole.
     const QString emoji = QString::fromUcs4(U"\U0001F600");
     const std::vector<Skipped> skipped = {
-        {"/in/bad" + QString(QChar(0xFFFF)) + QChar(0xFFFE) + ".pdf", QString(32765, u'r') + emoji + "tail",
+        {"/in/bad" + QString(QChar(0xFFFF)) + QChar(0xFFFE) + ".pdf",
+         {SkipCode::unknown, QString(32765 - 9, u'r') + emoji + "tail"},  // after "unknown: "
          ""},
     };
     const QString path = dir.filePath("odd.xlsx");
@@ -242,7 +244,7 @@ TEST(Workbook, LongTextsAreCutAndForbiddenCharactersReplaced) {
     EXPECT_EQ(cell(sheets[2].toObject(), "C2")["value"].toString(), "b" + bad + "c");
     const QJsonObject notes = sheets[4].toObject();
     EXPECT_EQ(cell(notes, "A2")["value"].toString(), "bad" + bad + bad + ".pdf");
-    EXPECT_EQ(cell(notes, "C2")["value"].toString(), QString(32765, u'r') + "…");
+    EXPECT_EQ(cell(notes, "C2")["value"].toString(), "unknown: " + QString(32765 - 9, u'r') + "…");
 }
 
 // More notes than a sheet has rows: the export fails and names the cell instead of dropping what is past

@@ -20,8 +20,8 @@
 
 namespace corvane {
 inline void PrintTo(const Skipped& s, std::ostream* os) {
-    *os << "{" << s.file.toStdString() << " | " << s.reason.toStdString() << " | " << s.app.toStdString()
-        << "}";
+    *os << "{" << s.file.toStdString() << " | " << s.reason.text().toStdString() << " | "
+        << s.app.toStdString() << "}";
 }
 }  // namespace corvane
 
@@ -34,14 +34,30 @@ inline void write_file(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-// "app=jahez inv=7" gives one invoice of that app and number; "skip=<reason>" gives that record. A first
+// The reason written as text: the code, then ": " and the detail when there is one.
+inline Reason reason_of(const QString& text) {
+    Reason reason;
+    const QString code = text.section(QStringLiteral(": "), 0, 0);
+    for (SkipCode c : {SkipCode::unreadable, SkipCode::duplicate, SkipCode::orders, SkipCode::unknown,
+                       SkipCode::summary, SkipCode::statement})
+        if (code_text(c) == code) reason.code = c;
+    if (text.contains(QStringLiteral(": "))) reason.detail = text.section(QStringLiteral(": "), 1);
+    return reason;
+}
+
+// "app=jahez inv=7" gives one invoice of that app and number; "skip=<reason>" gives that record, and
+// "skip=<reason>|keeta" the record of a document that app's reader refused. A first
 // line "%PDF-…", which an archive's members need to be taken for PDFs, is passed over.
 inline PdfResult fake_pdf(const PdfInput& pdf, const QString& display) {
     std::ifstream in(pdf.file, std::ios::binary);
     QString text = pdf.bytes ? QString::fromUtf8(*pdf.bytes)
                              : QString::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
     if (text.startsWith("%PDF-")) text = text.mid(text.indexOf(u'\n') + 1);
-    if (text.startsWith("skip=")) return {{}, Skipped{display, text.mid(5), {}}};
+    if (text.startsWith("skip=")) {
+        Reason reason = reason_of(text.mid(5).section(u'|', 0, 0));
+        reason.app = text.section(u'|', 1);
+        return {{}, Skipped{display, reason, {}}};
+    }
     Statement st;
     st.kind = "invoice";
     st.file = display;
