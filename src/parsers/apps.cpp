@@ -19,7 +19,11 @@ std::vector<App>& table() {
         {"jahez", {"جاهز", "Jahez", "Jahez"}, urx("Jahez International"), {}, parse_jahez},
         {"chefz", {"ذا شيفز", "The Chefz", "The Chefz"}, urx("The Chefz Co"), {}, parse_chefz},
         // Keeta's refusals are its account statements, which bill nothing new.
-        {"keeta", {"كيتا", "Keeta", "Keeta"}, urx("Keeta Technologies|Keeta"), {}, parse_keeta,
+        {"keeta",
+         {"كيتا", "Keeta", "Keeta"},
+         urx("Keeta Technologies|Keeta"),
+         {},
+         parse_keeta,
          SkipCode::statement},
         {"mrsool", {"مرسول", "Mrsool", "Mrsool"}, urx("MRSOOL"), {}, parse_mrsool},
         {"nuqta", {"نقطة", "Nuqta", "Nuqta"}, urx("Nugttah|Mada processing fees"), {}, parse_nuqta},

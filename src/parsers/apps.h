@@ -25,9 +25,9 @@ struct SetAsideWhen {
 using DocumentReader = std::vector<Statement> (*)(const std::vector<TextRow>& rows, const QString& path);
 
 struct App {
-    QString key;                        // as stored in every statement of the app
-    std::array<QString, 3> names;       // as shown: Arabic, English, French
-    QRegularExpression mark;            // found anywhere in a document's text, the document is the app's
+    QString key;                   // as stored in every statement of the app
+    std::array<QString, 3> names;  // as shown: Arabic, English, French
+    QRegularExpression mark;       // found anywhere in a document's text, the document is the app's
     std::vector<SetAsideWhen> set_aside;
     DocumentReader read = nullptr;
     SkipCode refusal = SkipCode::unknown;  // what a refused document is: for Keeta an account statement

@@ -11,7 +11,7 @@
 
 namespace corvane {
 
-const QRegularExpression& NUM() {
+const QRegularExpression& amount_pattern() {
     static const QRegularExpression re =
         urx(QStringLiteral(R"((?<![\w.])(?<![A-Za-z]-)\(?-?\d[\d,]*(?:\.\d+)?\)?(?![\w]))"));
     return re;
@@ -85,7 +85,7 @@ std::optional<double> to_float(const QString& token) {
 
 std::vector<double> numbers(const QString& text) {
     std::vector<double> out;
-    auto it = NUM().globalMatch(text);
+    auto it = amount_pattern().globalMatch(text);
     while (it.hasNext()) {
         if (auto v = to_float(it.next().captured(0))) out.push_back(*v);
     }

@@ -13,10 +13,10 @@ namespace corvane {
 
 // An amount: digits with thousands commas and decimals, an optional minus and parentheses; not inside a
 // word or number, not after "letters-", not glued to a following word. Digits are Unicode digits.
-const QRegularExpression& NUM();
+const QRegularExpression& amount_pattern();
 
-// One match of NUM() as a number: parentheses or a leading minus make it negative (once), commas are
-// dropped; absent when what remains is not a decimal number. Unicode digits read as their values.
+// One match of amount_pattern() as a number: parentheses or a leading minus make it negative (once), commas
+// are dropped; absent when what remains is not a decimal number. Unicode digits read as their values.
 std::optional<double> to_float(const QString& token);
 
 // Every amount in the text, left to right.

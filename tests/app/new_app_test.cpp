@@ -58,9 +58,9 @@ TEST(NewApp, AMadeUpAppIsReadFromItsRowAlone) {
 
     QTemporaryDir dir;
     const QString month = dir.filePath("2025-03");
-    test::write_file(month + "/invoice.pdf", test::tiny_pdf({"Falafel Corner Delivery Co", "Sales 2000.00",
-                                                             "Commission 100.00", "VAT 15.00",
-                                                             "Total 115.00"}));
+    test::write_file(month + "/invoice.pdf",
+                     test::tiny_pdf({"Falafel Corner Delivery Co", "Sales 2000.00", "Commission 100.00",
+                                     "VAT 15.00", "Total 115.00"}));
     test::write_file(month + "/digest.pdf", test::tiny_pdf({"Falafel Corner Delivery Co", "Monthly digest"}));
     test::write_file(month + "/odd.pdf", test::tiny_pdf({"Falafel Corner Delivery Co", "Fees 12.00"}));
 
