@@ -7,6 +7,18 @@
 
 namespace corvane {
 
+namespace {
+
+// The sum test forgives `tol` or 0.05% of the total, whichever is more: printed lines are rounded one by
+// one. The VAT test forgives 10 halalas or 0.2% of the base.
+constexpr double SUM_SHARE = 0.0005;
+constexpr double VAT_ABSOLUTE = 0.1;
+constexpr double VAT_SHARE = 0.002;
+// A category's running sum keeps four decimals; the fees' total two.
+constexpr int LINE_DECIMALS = 4;
+
+}  // namespace
+
 QString code_text(SkipCode code) {
     switch (code) {
         case SkipCode::unreadable:
@@ -32,11 +44,11 @@ QString Reason::text() const {
 void Statement::add(const QString& label, const QString& category, double amount_ex) {
     auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& p) { return p.first == category; });
     if (it == lines.end()) {
-        lines.emplace_back(category, round_to(0.0 + amount_ex, 4));
+        lines.emplace_back(category, round_to(0.0 + amount_ex, LINE_DECIMALS));
     } else {
-        it->second = round_to(it->second + amount_ex, 4);
+        it->second = round_to(it->second + amount_ex, LINE_DECIMALS);
     }
-    detail.push_back({label, category, round_to(amount_ex, 4)});
+    detail.push_back({label, category, round_to(amount_ex, LINE_DECIMALS)});
 }
 
 std::optional<double> Statement::line(const QString& category) const {
@@ -55,14 +67,14 @@ void Statement::check(double tol) {
     const double lines_ex = total_ex();
     if (total_inc && vat) {
         double diff = lines_ex + *vat - *total_inc;
-        if (std::abs(diff) > std::max(tol, 0.0005 * std::abs(*total_inc))) {
+        if (std::abs(diff) > std::max(tol, SUM_SHARE * std::abs(*total_inc))) {
             warnings.push_back(QStringLiteral("sum mismatch: lines ") + num_text(lines_ex) + " + vat " +
                                num_text(*vat) + " != total " + num_text(*total_inc));
         }
     }
     if (vat && lines_ex != 0) {
         double base = lines_ex - exempt;
-        if (std::abs(base * VAT_RATE - *vat) > std::max(0.1, 0.002 * std::abs(base))) {
+        if (std::abs(base * VAT_RATE - *vat) > std::max(VAT_ABSOLUTE, VAT_SHARE * std::abs(base))) {
             warnings.push_back(QStringLiteral("vat is not 15% of the lines (") + num_text(base) + " -> " +
                                num_text(*vat) + ")");
         }

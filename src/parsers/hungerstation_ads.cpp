@@ -16,6 +16,9 @@ namespace {
 
 const QString BOOKING = QStringLiteral("Booking for promoted places");
 const QString ADS_LINE = QStringLiteral("Promoted places");
+// A booking row's figures: its VAT, then its fee excluding VAT.
+constexpr size_t BOOKING_VAT = 0;
+constexpr size_t BOOKING_FEE = 1;
 
 const QString HUNGERSTATION = QStringLiteral("hungerstation");
 const QString ADS_INVOICE = QStringLiteral("ads_invoice");
@@ -66,9 +69,9 @@ Statement parse_hs_ads(const std::vector<TextRow>& rows, const QString& path) {
         child.branch = normalise_branch(name.trimmed());
         child.period_from = parent.period_from;
         child.period_to = parent.period_to;
-        if (nums.size() >= 2) {
-            child.add(ADS_LINE, QStringLiteral("ads"), nums[1]);
-            child.vat = nums[0];
+        if (nums.size() > BOOKING_FEE) {
+            child.add(ADS_LINE, QStringLiteral("ads"), nums[BOOKING_FEE]);
+            child.vat = nums[BOOKING_VAT];
         }
         children.push_back(std::move(child));
     }

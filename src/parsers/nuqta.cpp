@@ -21,6 +21,18 @@ namespace {
 
 const QString ISO = QStringLiteral("%Y-%m-%d");
 
+// The stated deductions may differ from their parts by rounding, a few halalas.
+constexpr double DEDUCTIONS_TOLERANCE = 0.06;
+// A branch row of the payout table: orders, sales, Nuqta's fee, processing fees and what is paid out;
+// subtotal rows carry fewer figures.
+constexpr size_t BRANCH_FIGURES = 5;
+enum BranchColumn { ORDERS, SALES, NUQTA_FEE, PROCESSING_FEE };
+// An invoice's fee row: at least four figures, the fee excluding VAT third.
+constexpr size_t FEE_FIGURES = 4;
+constexpr size_t FEE_EX = 2;
+// The second half of a month starts on its 16th.
+constexpr int SECOND_HALF_OFFSET = 15;
+
 const QString NUQTA = QStringLiteral("nuqta");
 
 // 1 for the first half of the month, 2 for the second, 0 for the whole month.
@@ -75,7 +87,7 @@ std::vector<Statement> parse_nuqta_payout(const std::vector<TextRow>& rows, cons
     st.vat = number_near(rows, QStringLiteral("Total deductions VAT:"));
     st.total_inc = number_near(rows, QStringLiteral("Total deductions after VAT:"));
     st.net_payout = number_near(rows, QStringLiteral("Total revenue:"));
-    if (deductions && std::abs(*deductions - st.total_ex()) > 0.06) {
+    if (deductions && std::abs(*deductions - st.total_ex()) > DEDUCTIONS_TOLERANCE) {
         st.warnings.push_back(QStringLiteral("deductions ") + num_text(*deductions) +
                               QStringLiteral(" != parts ") + num_text(st.total_ex()));
     }
@@ -86,16 +98,16 @@ std::vector<Statement> parse_nuqta_payout(const std::vector<TextRow>& rows, cons
         for (int i = head + 1; i < end; ++i) {
             const TextRow& row = rows[static_cast<size_t>(i)];
             const std::vector<double> nums = cell_numbers(row);
-            // Subtotal rows carry fewer figures than a branch.
-            if (nums.size() < 5) continue;
+            if (nums.size() < BRANCH_FIGURES) continue;
             Statement child = new_statement(NUQTA, QStringLiteral("payout"), path);
             child.branch = normalise_branch(row.cells.empty() ? QString() : row.cells.front().second);
             child.period_from = st.period_from;
             child.period_to = st.period_to;
-            child.orders = whole_number(nums[0]);
-            child.sales_inc = nums[1];
-            child.add(QStringLiteral("Nuqta fees"), QStringLiteral("commission"), nums[2]);
-            child.add(QStringLiteral("Transaction processing fees"), QStringLiteral("payment_fees"), nums[3]);
+            child.orders = whole_number(nums[ORDERS]);
+            child.sales_inc = nums[SALES];
+            child.add(QStringLiteral("Nuqta fees"), QStringLiteral("commission"), nums[NUQTA_FEE]);
+            child.add(QStringLiteral("Transaction processing fees"), QStringLiteral("payment_fees"),
+                      nums[PROCESSING_FEE]);
             st.children.push_back(std::move(child));
         }
     }
@@ -111,27 +123,28 @@ std::vector<Statement> parse_nuqta_invoice(const std::vector<TextRow>& rows, con
 
     if (const auto first = folder_month_start(path)) {
         const int half = half_of(path);
-        st.period_from = half == 2 ? first->addDays(15) : *first;
-        st.period_to = half == 1 ? first->addDays(14) : first->addMonths(1).addDays(-1);
+        st.period_from = half == 2 ? first->addDays(SECOND_HALF_OFFSET) : *first;
+        st.period_to = half == 1 ? first->addDays(SECOND_HALF_OFFSET - 1) : first->addMonths(1).addDays(-1);
     }
 
     bool first_fee = true;
     for (const TextRow& row : rows) {
         const std::vector<double> nums = cell_numbers(row);
         const QString row_text = row.text();
-        if (nums.size() < 4 || !row_text.contains(QLatin1String("15.00")) || row_text.contains(u'%'))
+        if (nums.size() < FEE_FIGURES || !row_text.contains(QLatin1String("15.00")) ||
+            row_text.contains(u'%'))
             continue;
         const bool payment = row_text.contains(QLatin1String("Mada")) ||
                              row_text.contains(QLatin1String("Bank")) ||
                              row_text.contains(QLatin1String("Visa"));
         // Only the first fee row can be Nuqta's own fee; the rows after it are what the payments cost.
         if (first_fee && !payment) {
-            st.add(QStringLiteral("Nuqta fees"), QStringLiteral("commission"), nums[2]);
+            st.add(QStringLiteral("Nuqta fees"), QStringLiteral("commission"), nums[FEE_EX]);
         } else {
             const QString label = row_text.contains(QLatin1String("Bank"))
                                       ? QStringLiteral("Bank transfer fees")
                                       : QStringLiteral("Mada/Visa processing fees");
-            st.add(label, QStringLiteral("payment_fees"), nums[2]);
+            st.add(label, QStringLiteral("payment_fees"), nums[FEE_EX]);
         }
         first_fee = false;
     }
