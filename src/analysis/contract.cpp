@@ -4,9 +4,21 @@
 
 namespace corvane {
 
+namespace {
+
+// Texts that analysis keeps in its data, not display texts: the contract table holds its label (shown
+// nowhere), and flags() returns its alerts, which the notes tab, the workbook and the report show as they
+// are, in Arabic whatever the interface language.
+const QString KEETA_CONTRACT_LABEL = QStringLiteral("عقد كيتا: 22% (12 منصة + 10 توصيل)");
+// %1 is the row's rate, %2 the agreed one.
+const QString OVER_CONTRACT_ALERT = QStringLiteral("عمولة أعلى من العقد (%1% > %2%)");
+const QString NO_SALES_ALERT = QStringLiteral("لا توجد مبيعات في المستندات");
+
+}  // namespace
+
 const Contract& DEFAULT_CONTRACT() {
     static const Contract contract = {
-        {QStringLiteral("keeta"), {22.0, QStringLiteral("عقد كيتا: 22% (12 منصة + 10 توصيل)")}},
+        {QStringLiteral("keeta"), {22.0, KEETA_CONTRACT_LABEL}},
     };
     return contract;
 }
@@ -23,10 +35,9 @@ std::vector<QString> flags(const Row& row, const Contract& contract) {
     const auto rate = commission_rate(row);
     if (entry != contract.end() && entry->second.commission_rate && rate &&
         *rate > *entry->second.commission_rate + 1.0) {
-        out.push_back(QStringLiteral("عمولة أعلى من العقد (") + num_text(*rate) + QStringLiteral("% > ") +
-                      num_text(*entry->second.commission_rate) + QStringLiteral("%)"));
+        out.push_back(OVER_CONTRACT_ALERT.arg(num_text(*rate), num_text(*entry->second.commission_rate)));
     }
-    if (!row.sales_inc && row.total_ex() > 0) out.push_back(QStringLiteral("لا توجد مبيعات في المستندات"));
+    if (!row.sales_inc && row.total_ex() > 0) out.push_back(NO_SALES_ALERT);
     return out;
 }
 

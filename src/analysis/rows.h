@@ -12,8 +12,11 @@
 
 namespace corvane {
 
+// Month labels that rows carry as data, the same in every interface language: the label of a statement
+// without month or dates (it sorts after every YYYY-MM), and the month of an app's total row.
 inline const QString NO_MONTH = QStringLiteral("؟");
 inline const QString ALL_MONTHS = QStringLiteral("الكل");
+// The entry a total row's sources get for each of its rows without sales.
 inline const QString NO_SALES_SOURCE = QStringLiteral("no-sales");
 
 struct Row {
@@ -28,7 +31,7 @@ struct Row {
     std::vector<std::pair<QString, double>> lines;
     double vat = 0.0;
     int docs = 0;
-    // One entry per contribution: the contributing file, or "no-sales" on total rows.
+    // One entry per contribution: the contributing file, or NO_SALES_SOURCE on total rows.
     std::vector<QString> sources;
 
     // A total row's percentages divide fees by sales, so they stand on the fees and VAT of its months with
@@ -58,7 +61,7 @@ struct Row {
     std::optional<double> category_share(const QString& category) const;
 };
 
-// The statement's month folder, else the month of period_to, issued or period_from, else "؟".
+// The statement's month folder, else the month of period_to, issued or period_from, else NO_MONTH.
 QString month_of(const Statement& st);
 
 // The statements that count: Nuqta's payout reports of a month replace its tax invoices of that month.
