@@ -277,15 +277,14 @@ QString to_excel(const QString& path, const std::vector<Statement>& statements,
         std::vector<std::vector<Cell>> docs;
         for (const Statement& st : statements) docs.push_back(document_values(st));
         w.sheet(tr("tab_docs"),
-                {tr("app"), tr("kind"), tr("invoice_no"), tr("month"), QStringLiteral("من/From"),
-                 QStringLiteral("إلى/To"), tr("sales"), QStringLiteral("Ex VAT"), tr("vat"), tr("total_ded"),
-                 tr("file"), tr("status")},
+                {tr("app"), tr("kind"), tr("invoice_no"), tr("month"), tr("period_from"), tr("period_to"),
+                 tr("sales"), tr("ex_vat"), tr("vat"), tr("total_ded"), tr("file"), tr("status")},
                 docs, {{11, 50}, {12, 30}});
 
         std::vector<std::vector<Cell>> notes;
         for (const Skipped& s : skipped) notes.push_back(note_values(s));
-        lxw_worksheet* ws = w.sheet(tr("tab_notes"), {tr("file"), tr("status"), QStringLiteral("detail")},
-                                    notes, {{1, 60}, {2, 40}, {3, 60}});
+        lxw_worksheet* ws = w.sheet(tr("tab_notes"), {tr("file"), tr("status"), tr("detail")}, notes,
+                                    {{1, 60}, {2, 40}, {3, 60}});
         w.skip_row();
         for (const Row& row : monthly)
             for (const QString& alert : flags(row, contract))

@@ -80,6 +80,12 @@ constexpr Entry ENTRIES[] = {
     {"kind", "النوع", "Type", "Type"},
     {"invoice_no", "رقم الفاتورة", "Invoice no.", "N° de facture"},
     {"period", "الفترة", "Period", "Période"},
+    // Column headers of the workbook that read the same in every language; the first two already carry both
+    // Arabic and English.
+    {"period_from", "من/From", "من/From", "من/From"},
+    {"period_to", "إلى/To", "إلى/To", "إلى/To"},
+    {"ex_vat", "Ex VAT", "Ex VAT", "Ex VAT"},
+    {"detail", "detail", "detail", "detail"},
     {"status", "الحالة", "Status", "Statut"},
     {"ok", "سليم", "OK", "OK"},
     {"kind_invoice", "فاتورة عمولة", "Commission invoice", "Facture de commission"},

@@ -132,6 +132,9 @@ TEST(Workbook, ArabicWorkbookAsASpreadsheetReaderSeesIt) {
     EXPECT_EQ(shown_width(monthly, "N"), std::clamp(comm_rate_len + 4, 12, 40));
 
     const QJsonObject docs = sheets[3].toObject();
+    EXPECT_EQ(cell(docs, "E1")["value"].toString(), "من/From");
+    EXPECT_EQ(cell(docs, "F1")["value"].toString(), "إلى/To");
+    EXPECT_EQ(cell(docs, "H1")["value"].toString(), "Ex VAT");
     EXPECT_EQ(cell(docs, "B2")["value"].toString(), "فاتورة عمولة");
     EXPECT_EQ(cell(docs, "E2")["value"].toString(), "2025-03-01");
     EXPECT_EQ(cell(docs, "K2")["value"].toString(), "jahez.pdf");
@@ -142,6 +145,7 @@ TEST(Workbook, ArabicWorkbookAsASpreadsheetReaderSeesIt) {
     EXPECT_EQ(shown_width(docs, "L"), 30.0);
 
     const QJsonObject notes = sheets[4].toObject();
+    EXPECT_EQ(cell(notes, "C1")["value"].toString(), "detail");
     EXPECT_EQ(cell(notes, "B2")["value"].toString(), tr("reason_orders"));
     EXPECT_EQ(cell(notes, "C2")["value"].toString(), "orders");
     EXPECT_EQ(cell(notes, "B3")["value"].toString(), tr("reason_duplicate"));

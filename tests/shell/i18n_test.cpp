@@ -71,6 +71,10 @@ TEST_F(I18n, CatalogueHoldsEveryKeyOnceWithThreeTexts) {
                               "kind",
                               "invoice_no",
                               "period",
+                              "period_from",
+                              "period_to",
+                              "ex_vat",
+                              "detail",
                               "status",
                               "ok",
                               "kind_invoice",
@@ -147,6 +151,18 @@ TEST_F(I18n, FixedTexts) {
     for (const Case& c : cases) {
         set_lang(c.lang);
         EXPECT_EQ(tr(c.key, c.values), QString::fromUtf8(c.expected)) << c.lang << " " << c.key;
+    }
+}
+
+// The workbook's fixed headers are the same texts in every language.
+TEST_F(I18n, FixedHeadersReadTheSameInEveryLanguage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"period_from", "من/From"}, {"period_to", "إلى/To"}, {"ex_vat", "Ex VAT"}, {"detail", "detail"}};
+    for (const auto& [key, text] : cases) {
+        for (const char* code : {"ar", "en", "fr"}) {
+            set_lang(code);
+            EXPECT_EQ(tr(key), QString::fromUtf8(text)) << key << " " << code;
+        }
     }
 }
 
