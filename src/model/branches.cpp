@@ -10,6 +10,7 @@ BranchRule make_rule(const QString& pattern, const QString& name) {
     return {pattern, name, urx(pattern, QRegularExpression::CaseInsensitiveOption)};
 }
 
+// The user's rules, empty at start; the window sets them before a read and never during one.
 std::vector<BranchRule>& custom_rules() {
     static std::vector<BranchRule> rules;
     return rules;
@@ -48,10 +49,6 @@ const std::vector<BranchRule>& BRANCH_PATTERNS() {
         make_rule("riyadh|الرياض|munsiyah|munisiyah|المنسية|المونسية|fahd|الملك فهد", "الرياض"),
     };
     return patterns;
-}
-
-const std::vector<BranchRule>& CUSTOM_PATTERNS() {
-    return custom_rules();
 }
 
 int set_custom_rules(const QString& text) {

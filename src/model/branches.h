@@ -17,13 +17,12 @@ struct BranchRule {
 
 const std::vector<BranchRule>& BRANCH_PATTERNS();
 
-// The user's rules, process-wide; replaced as a whole by set_custom_rules.
-const std::vector<BranchRule>& CUSTOM_PATTERNS();
-
-// Reads "pattern = name" lines (split at the last "="), keeps the valid ones and returns their count.
+// Replaces the user's rules, which are process-wide and tried before the built-in patterns, with the
+// "pattern = name" lines of text (split at the last "="); keeps the valid ones and returns their count.
 int set_custom_rules(const QString& text);
 
-// A text naming the custom rules in force, so that results made under other rules can be told apart.
+// A text naming the custom rules in force, so that results made under other rules can be told apart; empty
+// when there are none.
 QString custom_rules_key();
 
 // The branch name for a branch or address text: custom rules first, then the built-in patterns, each

@@ -46,18 +46,21 @@ TEST(Branches, CustomRulesAreReadLineByLineAndWin) {
                                "no sign at all\n"
                                "riyadh = Head Office"),
               3);
-    ASSERT_EQ(CUSTOM_PATTERNS().size(), 3u);
-    EXPECT_EQ(CUSTOM_PATTERNS()[0].pattern, "munsiyah|king fahd");
-    EXPECT_EQ(CUSTOM_PATTERNS()[0].name, "الرياض");
-    EXPECT_EQ(CUSTOM_PATTERNS()[1].pattern, "a=b");
+    // The rules in force are the three valid lines in their order, blanks around the pattern and the name
+    // trimmed: the same rules as those lines written plainly.
+    const QString kept = custom_rules_key();
+    EXPECT_FALSE(kept.isEmpty());
+    EXPECT_EQ(set_custom_rules("munsiyah|king fahd=الرياض\na=b=Two Signs\nriyadh=Head Office"), 3);
+    EXPECT_EQ(custom_rules_key(), kept);
     EXPECT_EQ(normalise_branch("Riyadh Olaya"), "Head Office");
-    EXPECT_EQ(normalise_branch("x a=b y"), "Two Signs");
+    EXPECT_EQ(normalise_branch("x a=b y"), "Two Signs");  // split at the last "="
 
     EXPECT_EQ(set_custom_rules("z* = Everything"), 1);
+    EXPECT_NE(custom_rules_key(), kept);
     EXPECT_EQ(normalise_branch(""), "Everything");
     EXPECT_EQ(normalise_branch("Rafha"), "Everything");
 
     EXPECT_EQ(set_custom_rules(""), 0);
-    EXPECT_TRUE(CUSTOM_PATTERNS().empty());
+    EXPECT_TRUE(custom_rules_key().isEmpty());
     EXPECT_EQ(normalise_branch("Riyadh Olaya"), "الرياض");
 }
