@@ -2,6 +2,7 @@
 // parsers. Usage: corvane-rows [--json | --lines] <file.pdf>
 #include <QString>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "common/numbers.h"
@@ -16,40 +17,13 @@ void out(const QString& s) {
     std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stdout);
 }
 
-// A JSON string as Python's json.dumps writes it with non-ASCII kept.
+// A JSON string as Python's json.dumps writes it with non-ASCII kept: the short escapes for quote, backslash,
+// newline, carriage return, tab, backspace and form feed, other control characters as \u00xx in lower-case
+// hex, everything else raw UTF-8. Qt writes a lone surrogate as "?", so the UTF-8 is always valid; the
+// replacing handler only makes sure that no text could ever end the tool with an exception.
 QString json_string(const QString& s) {
-    QString r = QStringLiteral("\"");
-    for (QChar c : s) {
-        switch (c.unicode()) {
-            case '"':
-                r += QStringLiteral("\\\"");
-                break;
-            case '\\':
-                r += QStringLiteral("\\\\");
-                break;
-            case '\n':
-                r += QStringLiteral("\\n");
-                break;
-            case '\r':
-                r += QStringLiteral("\\r");
-                break;
-            case '\t':
-                r += QStringLiteral("\\t");
-                break;
-            case '\b':
-                r += QStringLiteral("\\b");
-                break;
-            case '\f':
-                r += QStringLiteral("\\f");
-                break;
-            default:
-                if (c.unicode() < 0x20)
-                    r += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
-                else
-                    r += c;
-        }
-    }
-    return r + u'"';
+    const nlohmann::json text = s.toStdString();
+    return QString::fromStdString(text.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 int usage() {

@@ -29,6 +29,24 @@ void write(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+// A document of the given objects, numbered from 1 in order (the first is the catalogue), with its
+// cross-reference table.
+QByteArray pdf_of(const std::vector<QByteArray>& objects) {
+    QByteArray pdf = "%PDF-1.4\n";
+    std::vector<qsizetype> at;
+    for (const QByteArray& body : objects) {
+        at.push_back(pdf.size());
+        pdf += QByteArray::number(qsizetype(at.size())) + " 0 obj\n" + body + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    const QByteArray size = QByteArray::number(qsizetype(at.size()) + 1);
+    pdf += "xref\n0 " + size + "\n0000000000 65535 f \n";
+    for (qsizetype offset : at) pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf +=
+        "trailer << /Root 1 0 R /Size " + size + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 // The message of the PdfError reading the file throws; empty when it reads.
 QString failure(const QString& path) {
     try {
@@ -211,4 +229,41 @@ TEST(RowsTool, PrintsRowsAsJsonAndFailsWithAMessage) {
     EXPECT_EQ(tool.exitCode(), 1);
     EXPECT_TRUE(tool.readAllStandardOutput().isEmpty());
     EXPECT_TRUE(tool.readAllStandardError().contains("password"));
+}
+
+// The tool writes a text as Python's json.dumps does with non-ASCII kept: short escapes, other control
+// characters as \u00xx, everything else raw UTF-8. A code that names half a surrogate pair gives that half
+// alone, which is written as "?"; two halves in a row make their pair.
+TEST(RowsTool, WritesEveryCharacterAsPythonsJsonDoes) {
+    // One line shown in a font whose codes are their own Unicode values.
+    const QByteArray codes =
+        "0041 0000 0022 005C 0001 0008 0009 000A 000C 000D 001F 007F D800 0042 DC00 0646 D83D DE00 0043";
+    const QByteArray content = "BT /F1 12 Tf 72 700 Td <" + codes + "> Tj ET";
+    const QByteArray pdf = pdf_of({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> "
+        "/Contents 5 0 R >>",
+        "<< /Type /Font /Subtype /Type0 /BaseFont /Plain /Encoding /Identity-H /DescendantFonts [6 0 R] "
+        "/ToUnicode /Identity-H >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Plain "
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW 500 >>",
+    });
+    QTemporaryDir tmp;
+    write(tmp.filePath("controls.pdf"), pdf);
+    const QByteArray text = QByteArray(R"("A\u0000\"\\\u0001\b\t\n\f\r\u001f)") + "\x7f" + "?B?" + "ن😀C\"";
+    const std::pair<const char*, QByteArray> modes[] = {
+        {"--lines", "\"text\": " + text + "}\n"},
+        {"--json", "\"cells\": [[72, " + text + "]]}\n"},
+    };
+    for (const auto& [mode, ending] : modes) {
+        QProcess tool;
+        tool.start(QStringLiteral(CORVANE_ROWS_TOOL), {mode, tmp.filePath("controls.pdf")});
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        EXPECT_EQ(tool.exitCode(), 0) << mode << ": " << tool.readAllStandardError().toStdString();
+        const QByteArray out = tool.readAllStandardOutput();
+        EXPECT_EQ(out.count('\n'), 1) << mode;
+        EXPECT_TRUE(out.endsWith(ending)) << mode << ": " << out.toStdString();
+    }
 }
