@@ -14,11 +14,18 @@ const QString KEETA_CONTRACT_LABEL = QStringLiteral("عقد كيتا: 22% (12 م
 const QString OVER_CONTRACT_ALERT = QStringLiteral("عمولة أعلى من العقد (%1% > %2%)");
 const QString NO_SALES_ALERT = QStringLiteral("لا توجد مبيعات في المستندات");
 
+// Keeta's agreed commission: 12 points for the platform and 10 for delivery.
+constexpr double KEETA_COMMISSION_RATE = 22.0;
+
+// How far, in percentage points, a row's rate may go above the agreed one before it raises an alert: only a
+// clear overcharge is worth the owner's attention.
+constexpr double OVER_CONTRACT_TOLERANCE = 1.0;
+
 }  // namespace
 
 const Contract& DEFAULT_CONTRACT() {
     static const Contract contract = {
-        {QStringLiteral("keeta"), {22.0, KEETA_CONTRACT_LABEL}},
+        {QStringLiteral("keeta"), {KEETA_COMMISSION_RATE, KEETA_CONTRACT_LABEL}},
     };
     return contract;
 }
@@ -34,7 +41,7 @@ std::vector<QString> flags(const Row& row, const Contract& contract) {
     const auto entry = contract.find(row.app);
     const auto rate = commission_rate(row);
     if (entry != contract.end() && entry->second.commission_rate && rate &&
-        *rate > *entry->second.commission_rate + 1.0) {
+        *rate > *entry->second.commission_rate + OVER_CONTRACT_TOLERANCE) {
         out.push_back(OVER_CONTRACT_ALERT.arg(num_text(*rate), num_text(*entry->second.commission_rate)));
     }
     if (!row.sales_inc && row.total_ex() > 0) out.push_back(NO_SALES_ALERT);

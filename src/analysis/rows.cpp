@@ -12,6 +12,10 @@ namespace corvane {
 
 namespace {
 
+// Sums of fees and VAT keep 4 decimals while documents are added up, as a statement's own fee lines do: each
+// addition's binary noise is cut off, and the fractions of a halala stay until the shown 2 decimals round.
+constexpr int SUM_DECIMALS = 4;
+
 bool empty_or_zero(const std::optional<double>& v) {
     return !v || *v == 0.0;
 }
@@ -66,10 +70,10 @@ void add_into(RowSum& sum, const Statement& target, const QString& file) {
     Row& row = sum.row;
     for (const auto& [category, amount] : target.lines) {
         double& slot = row.line_ref(category);
-        slot = round_to(slot + amount, 4);
+        slot = round_to(slot + amount, SUM_DECIMALS);
     }
     const double vat = target.vat ? *target.vat : round_to(target.total_ex() * VAT_RATE, 2);
-    row.vat = round_to(row.vat + vat, 4);
+    row.vat = round_to(row.vat + vat, SUM_DECIMALS);
     if (target.sales_inc)
         row.sales_inc =
             round_to((empty_or_zero(row.sales_inc) ? 0.0 : *row.sales_inc) + *target.sales_inc, 2);
