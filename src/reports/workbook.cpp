@@ -36,6 +36,34 @@ std::string utf8(const QString& s) {
     return s.toStdString();
 }
 
+// Excel refuses a sheet name longer than 31 characters; the titles are cut to 30.
+constexpr qsizetype SHEET_TITLE_MAX = 30;
+
+// The header row: white bold text on the program's accent colour.
+constexpr lxw_color_t HEADER_FILL = 0xF58A1F;
+constexpr lxw_color_t HEADER_TEXT = 0xFFFFFF;
+
+// A column without a fixed width is as wide as its header's characters plus a margin, within these bounds: a
+// short header still leaves room for a formatted amount, and a long one wraps (the header cells wrap) rather
+// than widen its column.
+constexpr double HEADER_WIDTH_MARGIN = 4;
+constexpr double MIN_COLUMN_WIDTH = 12;
+constexpr double MAX_COLUMN_WIDTH = 40;
+
+// Fixed widths, in characters, of the columns that hold long texts: file names, a document's warnings, the
+// reason a file was set aside.
+constexpr double DOCS_FILE_WIDTH = 50;
+constexpr double DOCS_STATUS_WIDTH = 30;
+constexpr double NOTES_FILE_WIDTH = 60;
+constexpr double NOTES_STATUS_WIDTH = 40;
+constexpr double NOTES_DETAIL_WIDTH = 60;
+
+// One column of a sheet: its header and, for a column of long texts, its fixed width.
+struct Column {
+    QString header;
+    std::optional<double> width = std::nullopt;
+};
+
 // Excel holds at most this many characters in a cell, counted in UTF-16 units; the writer refuses a longer
 // text (it counts code points, never more than units, so a text cut here always passes).
 constexpr qsizetype CELL_TEXT_MAX = 32767;
@@ -100,9 +128,9 @@ class Writer {
         number_ = workbook_add_format(wb_);
         if (!header_ || !number_) throw Error(QStringLiteral("cannot add a cell format"));
         format_set_bold(header_);
-        format_set_font_color(header_, 0xFFFFFF);
+        format_set_font_color(header_, HEADER_TEXT);
         format_set_pattern(header_, LXW_PATTERN_SOLID);
-        format_set_bg_color(header_, 0xF58A1F);
+        format_set_bg_color(header_, HEADER_FILL);
         format_set_align(header_, LXW_ALIGN_CENTER);
         format_set_align(header_, LXW_ALIGN_VERTICAL_CENTER);
         format_set_text_wrap(header_);
@@ -113,27 +141,25 @@ class Writer {
     }
 
     // One sheet: direction, styled header row, data rows, widths, frozen header.
-    lxw_worksheet* sheet(const QString& title, const std::vector<QString>& headers,
-                         const std::vector<std::vector<Cell>>& rows, const std::map<int, double>& widths) {
-        const std::string name = utf8(title.left(30));
+    lxw_worksheet* sheet(const QString& title, const std::vector<Column>& columns,
+                         const std::vector<std::vector<Cell>>& rows) {
+        const std::string name = utf8(title.left(SHEET_TITLE_MAX));
         lxw_worksheet* ws = workbook_add_worksheet(wb_, name.c_str());
         if (!ws) throw Error(QStringLiteral("cannot add the sheet ") + title);
         titles_[ws] = title;
         if (lang() == QLatin1String("ar")) worksheet_right_to_left(ws);
-        for (size_t c = 0; c < headers.size(); ++c) {
+        for (size_t c = 0; c < columns.size(); ++c) {
             const auto col = static_cast<lxw_col_t>(c);
             check(ws, 0, col,
-                  worksheet_write_string(ws, 0, col, utf8(cell_text(headers[c])).c_str(), header_));
+                  worksheet_write_string(ws, 0, col, utf8(cell_text(columns[c].header)).c_str(), header_));
         }
         next_row_ = 1;
         for (const auto& row : rows) write_row(ws, row, true);
-        for (size_t c = 0; c < headers.size(); ++c) {
-            double width;
-            if (auto it = widths.find(static_cast<int>(c) + 1); it != widths.end()) {
-                width = it->second;
-            } else {
-                width = std::clamp<double>(static_cast<double>(headers[c].toUcs4().size()) + 4, 12, 40);
-            }
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const double by_header =
+                static_cast<double>(columns[c].header.toUcs4().size()) + HEADER_WIDTH_MARGIN;
+            const double width =
+                columns[c].width.value_or(std::clamp(by_header, MIN_COLUMN_WIDTH, MAX_COLUMN_WIDTH));
             const auto col = static_cast<lxw_col_t>(c);
             check(ws, 0, col, worksheet_set_column(ws, col, col, width, nullptr));
         }
@@ -191,9 +217,9 @@ class Writer {
     std::map<const lxw_worksheet*, QString> titles_;
 };
 
-std::vector<QString> row_headers() {
-    std::vector<QString> out;
-    for (const QString& key : HEADERS) out.push_back(tr(key));
+std::vector<Column> row_columns() {
+    std::vector<Column> out;
+    for (const QString& key : HEADERS) out.push_back({tr(key)});
     return out;
 }
 
@@ -270,21 +296,34 @@ QString to_excel(const QString& path, const std::vector<Statement>& statements,
     std::optional<QString> failure;
     try {
         Writer w(part.string());
-        w.sheet(tr("tab_summary"), row_headers(), row_cells(totals_by_app(monthly)), {});
-        w.sheet(tr("tab_monthly"), row_headers(), row_cells(monthly), {});
-        w.sheet(tr("tab_branches"), row_headers(), row_cells(branches), {});
+        w.sheet(tr("tab_summary"), row_columns(), row_cells(totals_by_app(monthly)));
+        w.sheet(tr("tab_monthly"), row_columns(), row_cells(monthly));
+        w.sheet(tr("tab_branches"), row_columns(), row_cells(branches));
 
         std::vector<std::vector<Cell>> docs;
         for (const Statement& st : statements) docs.push_back(document_values(st));
         w.sheet(tr("tab_docs"),
-                {tr("app"), tr("kind"), tr("invoice_no"), tr("month"), tr("period_from"), tr("period_to"),
-                 tr("sales"), tr("ex_vat"), tr("vat"), tr("total_ded"), tr("file"), tr("status")},
-                docs, {{11, 50}, {12, 30}});
+                {{tr("app")},
+                 {tr("kind")},
+                 {tr("invoice_no")},
+                 {tr("month")},
+                 {tr("period_from")},
+                 {tr("period_to")},
+                 {tr("sales")},
+                 {tr("ex_vat")},
+                 {tr("vat")},
+                 {tr("total_ded")},
+                 {tr("file"), DOCS_FILE_WIDTH},
+                 {tr("status"), DOCS_STATUS_WIDTH}},
+                docs);
 
         std::vector<std::vector<Cell>> notes;
         for (const Skipped& s : skipped) notes.push_back(note_values(s));
-        lxw_worksheet* ws = w.sheet(tr("tab_notes"), {tr("file"), tr("status"), tr("detail")}, notes,
-                                    {{1, 60}, {2, 40}, {3, 60}});
+        lxw_worksheet* ws = w.sheet(tr("tab_notes"),
+                                    {{tr("file"), NOTES_FILE_WIDTH},
+                                     {tr("status"), NOTES_STATUS_WIDTH},
+                                     {tr("detail"), NOTES_DETAIL_WIDTH}},
+                                    notes);
         w.skip_row();
         for (const Row& row : monthly)
             for (const QString& alert : flags(row, contract))
