@@ -1,5 +1,6 @@
 #include "reports/report.h"
 
+#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -23,6 +24,14 @@
 namespace corvane {
 
 namespace {
+
+// The page margin on every side, in millimetres.
+constexpr qreal PAGE_MARGIN_MM = 12;
+
+// A finished PDF starts with this header, and its last bytes hold the end-of-file marker after the
+// cross-reference offset; this many bytes from the end cover them.
+constexpr QByteArrayView PDF_HEADER = "%PDF-";
+constexpr qint64 PDF_TAIL_BYTES = 64;
 
 QString product() {
     return QString::fromUtf8(APP_NAME) + u' ' + QString::fromUtf8(APP_VERSION);
@@ -76,7 +85,8 @@ void print(const QString& html, QFile& out) {
     QPdfWriter writer(&out);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageOrientation(QPageLayout::Landscape);
-    writer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+    writer.setPageMargins(QMarginsF(PAGE_MARGIN_MM, PAGE_MARGIN_MM, PAGE_MARGIN_MM, PAGE_MARGIN_MM),
+                          QPageLayout::Millimeter);
     writer.setTitle(tr(QStringLiteral("report_title")));
     writer.setCreator(product());
     QTextDocument doc;
@@ -90,11 +100,11 @@ std::optional<QString> unfinished(const QString& file) {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) return in.errorString();
     if (in.size() == 0) return QStringLiteral("the PDF writer wrote nothing");
-    const QByteArray head = in.read(5);
-    in.seek(std::max<qint64>(0, in.size() - 64));
+    const QByteArray head = in.read(PDF_HEADER.size());
+    in.seek(std::max<qint64>(0, in.size() - PDF_TAIL_BYTES));
     const QByteArray tail = in.readAll();
     if (in.error() != QFileDevice::NoError) return in.errorString();
-    if (head != "%PDF-" || !tail.contains("%%EOF"))
+    if (head != PDF_HEADER || !tail.contains("%%EOF"))
         return QStringLiteral("the PDF writer did not finish the document");
     return std::nullopt;
 }
