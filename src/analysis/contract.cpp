@@ -23,12 +23,9 @@ constexpr double OVER_CONTRACT_TOLERANCE = 1.0;
 
 }  // namespace
 
-const Contract& DEFAULT_CONTRACT() {
-    static const Contract contract = {
-        {QStringLiteral("keeta"), {KEETA_COMMISSION_RATE, KEETA_CONTRACT_LABEL}},
-    };
-    return contract;
-}
+const Contract DEFAULT_CONTRACT = {
+    {QStringLiteral("keeta"), {KEETA_COMMISSION_RATE, KEETA_CONTRACT_LABEL}},
+};
 
 std::optional<double> commission_rate(const Row& row) {
     if (!row.sales_inc || *row.sales_inc == 0.0) return std::nullopt;

@@ -17,7 +17,7 @@ struct ContractEntry {
 using Contract = std::map<QString, ContractEntry>;
 
 // Keeta at 22% (12 platform + 10 delivery); the only built-in agreement.
-const Contract& DEFAULT_CONTRACT();
+extern const Contract DEFAULT_CONTRACT;
 
 // Commission with VAT over sales without VAT, in percent, rounded to 2 decimals; absent without sales. A
 // total row's rate stands on its months with sales (Row::ratio_basis).

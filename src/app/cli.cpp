@@ -90,7 +90,7 @@ int cli_analyze(const ListedFile& folder, const QString& out_xlsx, std::ostream&
         return 1;
     }
     try {
-        to_excel(out_xlsx, result.statements, result.skipped, DEFAULT_CONTRACT());
+        to_excel(out_xlsx, result.statements, result.skipped, DEFAULT_CONTRACT);
     } catch (const std::exception& e) {
         err << e.what() << std::endl;
         return 1;

@@ -40,16 +40,13 @@ QString clean(const QString& text) {
 
 }  // namespace
 
-const std::vector<BranchRule>& BRANCH_PATTERNS() {
-    // Rafha comes before Hafar: the reversed Arabic of "رفحاء" contains "حفر".
-    static const std::vector<BranchRule> patterns = {
-        make_rule("rafha|رفحاء", "رفحاء"),
-        make_rule("hafar|hafr|haf[ao]r|حفر|wahah|الواحة", "حفر الباطن"),
-        make_rule("majma|مجمع|المجمعة", "المجمعة"),
-        make_rule("riyadh|الرياض|munsiyah|munisiyah|المنسية|المونسية|fahd|الملك فهد", "الرياض"),
-    };
-    return patterns;
-}
+// Rafha comes before Hafar: the reversed Arabic of "رفحاء" contains "حفر".
+const std::vector<BranchRule> BRANCH_PATTERNS = {
+    make_rule("rafha|رفحاء", "رفحاء"),
+    make_rule("hafar|hafr|haf[ao]r|حفر|wahah|الواحة", "حفر الباطن"),
+    make_rule("majma|مجمع|المجمعة", "المجمعة"),
+    make_rule("riyadh|الرياض|munsiyah|munisiyah|المنسية|المونسية|fahd|الملك فهد", "الرياض"),
+};
 
 int set_custom_rules(const QString& text) {
     auto& rules = custom_rules();
@@ -85,7 +82,7 @@ QString normalise_branch(const QString& text) {
         return nullptr;
     };
     if (const QString* name = try_rules(custom_rules())) return *name;
-    if (const QString* name = try_rules(BRANCH_PATTERNS())) return *name;
+    if (const QString* name = try_rules(BRANCH_PATTERNS)) return *name;
     return cleaned;
 }
 

@@ -15,7 +15,7 @@ struct BranchRule {
     QRegularExpression re;  // the pattern, compiled case-insensitive with Unicode classes
 };
 
-const std::vector<BranchRule>& BRANCH_PATTERNS();
+extern const std::vector<BranchRule> BRANCH_PATTERNS;
 
 // Replaces the user's rules, which are process-wide and tried before the built-in patterns, with the
 // "pattern = name" lines of text (split at the last "="); keeps the valid ones and returns their count.

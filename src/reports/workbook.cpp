@@ -252,14 +252,14 @@ std::vector<Cell> note_values(const Skipped& s) {
 
 }  // namespace
 
-int LANG_IDX(const QString& code) {
+int lang_index(const QString& code) {
     if (code == QLatin1String("en")) return 1;
     if (code == QLatin1String("fr")) return 2;
     return 0;
 }
 
 QString app_name(const QString& app) {
-    if (const App* entry = find_app(app)) return entry->names[static_cast<size_t>(LANG_IDX(lang()))];
+    if (const App* entry = find_app(app)) return entry->names[static_cast<size_t>(lang_index(lang()))];
     return app;
 }
 

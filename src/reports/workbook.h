@@ -18,7 +18,7 @@ inline const std::array<QString, 16> HEADERS = {
     "ads", "other", "vat",    "total_ded", "ded_pct", "comm_rate",  "net100",         "docs"};
 
 // The position of a language in a triple of texts (Arabic, English, French).
-int LANG_IDX(const QString& lang);
+int lang_index(const QString& lang);
 
 // The app's display name in the current language; an unknown key shows as itself.
 QString app_name(const QString& app);

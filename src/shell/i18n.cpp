@@ -145,7 +145,7 @@ int current = 0;
 const QHash<QString, int>& index() {
     static const QHash<QString, int> idx = [] {
         QHash<QString, int> h;
-        const auto& s = S();
+        const auto& s = catalogue();
         for (int i = 0; i < int(s.size()); ++i) h.insert(s[i].first, i);
         return h;
     }();
@@ -181,7 +181,7 @@ QString fill(const QString& text, const TrValues& values) {
 
 }  // namespace
 
-const std::vector<std::pair<QString, std::array<QString, 3>>>& S() {
+const std::vector<std::pair<QString, std::array<QString, 3>>>& catalogue() {
     static const auto table = [] {
         std::vector<std::pair<QString, std::array<QString, 3>>> t;
         t.reserve(std::size(ENTRIES));
@@ -210,7 +210,7 @@ bool has_key(const QString& key) {
 QString tr(const QString& key, const TrValues& values) {
     const auto it = index().constFind(key);
     if (it == index().constEnd()) return key;
-    const QString& text = S()[*it].second[current];
+    const QString& text = catalogue()[*it].second[current];
     return values.empty() ? text : fill(text, values);
 }
 

@@ -23,6 +23,6 @@ QString tr(const QString& key, const TrValues& values = {});
 bool has_key(const QString& key);
 
 // The catalogue in a stable order: key -> {Arabic, English, French}.
-const std::vector<std::pair<QString, std::array<QString, 3>>>& S();
+const std::vector<std::pair<QString, std::array<QString, 3>>>& catalogue();
 
 }  // namespace corvane

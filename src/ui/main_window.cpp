@@ -168,7 +168,7 @@ double MainWindow::keeta_cap() const {
 }
 
 Contract MainWindow::contract() const {
-    Contract copy = DEFAULT_CONTRACT();
+    Contract copy = DEFAULT_CONTRACT;
     copy[QStringLiteral("keeta")].commission_rate = keeta_cap();
     return copy;
 }

@@ -22,7 +22,7 @@ TEST(Contract, CommissionRateRelatesCommissionWithVatToSalesWithout) {
 }
 
 TEST(Contract, Alerts) {
-    Contract capped = DEFAULT_CONTRACT();
+    Contract capped = DEFAULT_CONTRACT;
     capped["keeta"].commission_rate = 20.5;
     Contract empty_entry = {{"keeta", {}}};
     struct Case {
@@ -31,16 +31,16 @@ TEST(Contract, Alerts) {
         std::vector<QString> want;
     };
     const Case cases[] = {
-        {row("keeta", 230.0, 1150.0), &DEFAULT_CONTRACT(), {"عمولة أعلى من العقد (26.45% > 22.0%)"}},
+        {row("keeta", 230.0, 1150.0), &DEFAULT_CONTRACT, {"عمولة أعلى من العقد (26.45% > 22.0%)"}},
         {row("keeta", 230.0, 1150.0), &capped, {"عمولة أعلى من العقد (26.45% > 20.5%)"}},
         {row("keeta", 230.0, 1150.0), &empty_entry, {}},
-        {row("keeta", 200.0, 1150.0), &DEFAULT_CONTRACT(), {}},  // exactly 23.0
-        {row("keeta", 200.08, 1150.0), &DEFAULT_CONTRACT(), {"عمولة أعلى من العقد (23.01% > 22.0%)"}},
-        {row("jahez", 900.0, 1150.0), &DEFAULT_CONTRACT(), {}},  // no agreement
-        {row("keeta", 50.0, 0.0), &DEFAULT_CONTRACT(), {}},      // zero sales: no rate, no alert
-        {row("keeta", 50.0, std::nullopt), &DEFAULT_CONTRACT(), {"لا توجد مبيعات في المستندات"}},
-        {row("jahez", 0.0, std::nullopt), &DEFAULT_CONTRACT(), {}},
-        {row("jahez", -5.0, std::nullopt), &DEFAULT_CONTRACT(), {}},
+        {row("keeta", 200.0, 1150.0), &DEFAULT_CONTRACT, {}},  // exactly 23.0
+        {row("keeta", 200.08, 1150.0), &DEFAULT_CONTRACT, {"عمولة أعلى من العقد (23.01% > 22.0%)"}},
+        {row("jahez", 900.0, 1150.0), &DEFAULT_CONTRACT, {}},  // no agreement
+        {row("keeta", 50.0, 0.0), &DEFAULT_CONTRACT, {}},      // zero sales: no rate, no alert
+        {row("keeta", 50.0, std::nullopt), &DEFAULT_CONTRACT, {"لا توجد مبيعات في المستندات"}},
+        {row("jahez", 0.0, std::nullopt), &DEFAULT_CONTRACT, {}},
+        {row("jahez", -5.0, std::nullopt), &DEFAULT_CONTRACT, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(flags(c.row, *c.contract), c.want) << c.row.line("commission");
 }

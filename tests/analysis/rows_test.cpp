@@ -207,7 +207,7 @@ TEST(Rows, TotalPercentagesStandOnTheMonthsWithSales) {
     const Row& april = monthly[2];
     ASSERT_EQ(april.month, "2025-04");
     ASSERT_EQ(april.app, "keeta");
-    EXPECT_EQ(flags(april, DEFAULT_CONTRACT()), std::vector<QString>{"لا توجد مبيعات في المستندات"});
+    EXPECT_EQ(flags(april, DEFAULT_CONTRACT), std::vector<QString>{"لا توجد مبيعات في المستندات"});
 
     const Row& nuqta = totals[1];
     EXPECT_EQ(nuqta.total_inc(), 69.0);

@@ -91,7 +91,7 @@ TEST(ParallelRead, GivesWhatAReadOneFileAfterTheOtherGives) {
     const Read one = read(in, 1);
     ASSERT_GT(one.result.statements.size(), 10u);
     ASSERT_GT(one.result.skipped.size(), 20u);
-    const Contract contract = DEFAULT_CONTRACT();
+    const Contract contract = DEFAULT_CONTRACT;
     to_excel(out.filePath("one.xlsx"), one.result.statements, one.result.skipped, contract);
     const std::vector<XlsxSheet> want = sheets_of(out.filePath("one.xlsx"));
 

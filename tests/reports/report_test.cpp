@@ -127,7 +127,7 @@ class Report : public ::testing::Test {
         set_lang(language);
         const QString kept = qEnvironmentVariable("CORVANE_REPORT_DIR");
         path_ = QDir(kept.isEmpty() ? dir_.path() : kept).filePath(name + "-" + language + ".pdf");
-        EXPECT_EQ(to_pdf(path_, statements, DEFAULT_CONTRACT()), path_);
+        EXPECT_EQ(to_pdf(path_, statements, DEFAULT_CONTRACT), path_);
         std::vector<TextRow> rows = read_rows(path_);
         std::erase_if(rows, [](const TextRow& r) { return r.cells.size() == 1 && r.cells[0].second == "1"; });
         return rows;
@@ -137,7 +137,7 @@ class Report : public ::testing::Test {
     void expect_refused(const QString& path) {
         const QStringList before = entries();
         try {
-            to_pdf(path, march(), DEFAULT_CONTRACT());
+            to_pdf(path, march(), DEFAULT_CONTRACT);
             ADD_FAILURE() << "no error";
         } catch (const Error& e) {
             const QString prefix = "cannot write " + path + ": ";

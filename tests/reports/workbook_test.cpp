@@ -93,7 +93,7 @@ TEST(Workbook, ArabicWorkbookAsASpreadsheetReaderSeesIt) {
     LangGuard lang("ar");
     QTemporaryDir dir;
     const QString path = dir.filePath("out.xlsx");
-    EXPECT_EQ(to_excel(path, statements(), SKIPPED, DEFAULT_CONTRACT()), path);
+    EXPECT_EQ(to_excel(path, statements(), SKIPPED, DEFAULT_CONTRACT), path);
     const QJsonArray sheets = inspect(path);
     ASSERT_EQ(sheets.size(), 5);
     QStringList titles;
@@ -166,7 +166,7 @@ TEST(Workbook, EnglishSheetsRunLeftToRightAndEmptyReadsStillWrite) {
     LangGuard lang("en");
     QTemporaryDir dir;
     const QString path = dir.filePath("empty.xlsx");
-    to_excel(path, {}, SKIPPED, DEFAULT_CONTRACT());
+    to_excel(path, {}, SKIPPED, DEFAULT_CONTRACT);
     const QJsonArray sheets = inspect(path);
     ASSERT_EQ(sheets.size(), 5);
     EXPECT_EQ(sheets[0].toObject()["title"].toString(), "Summary");
@@ -181,7 +181,7 @@ TEST(Workbook, AFolderThatCannotBeWrittenFailsWithoutLeavingAFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("missing/out.xlsx");
     try {
-        to_excel(path, statements(), {}, DEFAULT_CONTRACT());
+        to_excel(path, statements(), {}, DEFAULT_CONTRACT);
         FAIL() << "no failure";
     } catch (const Error& e) {
         EXPECT_TRUE(e.message().startsWith("cannot write " + path + ": ")) << e.what();
@@ -195,7 +195,7 @@ TEST(Workbook, AnInfiniteFigureStaysReadable) {
     Statement st = statements().front();
     st.total_inc = std::numeric_limits<double>::infinity();  // a figure of hundreds of digits reads as this
     const QString path = dir.filePath("inf.xlsx");
-    to_excel(path, {st}, {}, DEFAULT_CONTRACT());
+    to_excel(path, {st}, {}, DEFAULT_CONTRACT);
     const QJsonArray sheets = inspect(path);
     ASSERT_EQ(sheets.size(), 5);
     EXPECT_EQ(cell(sheets[3].toObject(), "J2")["value"].toString(), "inf");
@@ -210,9 +210,9 @@ TEST(Workbook, TheUserLocaleChangesNoNumber) {
     {
         test::DecimalCommaLocale comma;
         if (!comma.active()) GTEST_SKIP() << comma.reason();
-        to_excel(in_comma_locale, statements(), SKIPPED, DEFAULT_CONTRACT());
+        to_excel(in_comma_locale, statements(), SKIPPED, DEFAULT_CONTRACT);
     }
-    to_excel(in_c_locale, statements(), SKIPPED, DEFAULT_CONTRACT());
+    to_excel(in_c_locale, statements(), SKIPPED, DEFAULT_CONTRACT);
     const QJsonArray sheets = inspect(in_comma_locale);
     ASSERT_EQ(sheets.size(), 5);
     EXPECT_EQ(cell(sheets[1].toObject(), "D2")["value"].toDouble(), 12345.5);
@@ -238,7 +238,7 @@ TEST(Workbook, LongTextsAreCutAndForbiddenCharactersReplaced) {
          ""},
     };
     const QString path = dir.filePath("odd.xlsx");
-    to_excel(path, {st}, skipped, DEFAULT_CONTRACT());
+    to_excel(path, {st}, skipped, DEFAULT_CONTRACT);
     const QJsonArray sheets = inspect(path);
     ASSERT_EQ(sheets.size(), 5);
 
@@ -262,7 +262,7 @@ TEST(Workbook, ACellPastTheLastRowFailsTheExport) {
     const std::vector<Skipped> skipped(1'048'574, Skipped{});
     Statement st = statements()[2];
     try {
-        to_excel(path, {st}, skipped, DEFAULT_CONTRACT());
+        to_excel(path, {st}, skipped, DEFAULT_CONTRACT);
         FAIL() << "no failure";
     } catch (const Error& e) {
         EXPECT_TRUE(e.message().startsWith("cannot write " + path + ": ")) << e.what();

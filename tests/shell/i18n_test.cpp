@@ -105,7 +105,7 @@ TEST_F(I18n, CatalogueHoldsEveryKeyOnceWithThreeTexts) {
     for (const QString& k : keys) EXPECT_TRUE(has_key(k)) << k.toStdString();
 
     QSet<QString> seen;
-    for (const auto& [key, texts] : S()) {
+    for (const auto& [key, texts] : catalogue()) {
         EXPECT_FALSE(seen.contains(key)) << "duplicate " << key.toStdString();
         seen.insert(key);
         for (const QString& t : texts) EXPECT_FALSE(t.trimmed().isEmpty()) << key.toStdString();
@@ -114,7 +114,7 @@ TEST_F(I18n, CatalogueHoldsEveryKeyOnceWithThreeTexts) {
 }
 
 TEST_F(I18n, TranslationsKeepEveryPlaceholder) {
-    for (const auto& [key, texts] : S()) {
+    for (const auto& [key, texts] : catalogue()) {
         const QSet<QString> english = placeholders(texts[1]);
         EXPECT_EQ(placeholders(texts[0]), english) << key.toStdString() << " (ar)";
         EXPECT_EQ(placeholders(texts[2]), english) << key.toStdString() << " (fr)";

@@ -347,7 +347,7 @@ TEST_F(WindowTest, AHandEditedKeetaCapThatIsNoNumberKeepsTheContractsCap) {
         edit(w->settings);
         EXPECT_EQ(w->contract().at("keeta").commission_rate, want);
     }
-    EXPECT_EQ(DEFAULT_CONTRACT().at("keeta").commission_rate, 22.0);  // the default is never changed
+    EXPECT_EQ(DEFAULT_CONTRACT.at("keeta").commission_rate, 22.0);  // the default is never changed
 }
 
 TEST_F(WindowTest, ClearLeavesHeadersAndFirstFilterEntries) {
