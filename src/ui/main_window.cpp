@@ -600,7 +600,7 @@ void MainWindow::refresh_all() {
                              text("dup_warning", {{QStringLiteral("n"), QString::number(n)}})});
     for (const Skipped& s : skipped)
         notes.push_back({reason_label(s), base_name(s.file), s.reason.text().left(NOTE_DETAIL_CHARS)});
-    t_notes->fill({text("status"), text("file"), QStringLiteral("detail")}, notes);
+    t_notes->fill({text("status"), text("file"), text("detail")}, notes);
 }
 
 void MainWindow::refresh_monthly() {
