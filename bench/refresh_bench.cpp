@@ -8,6 +8,7 @@
 
 #include "intake/ingest.h"
 #include "model/statement.h"
+#include "parsers/apps.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -19,7 +20,8 @@ std::vector<Statement> year_of_statements() {
     const QStringList cats = {"commission", "delivery_offer", "payment_fees", "ads", "other"};
     int n = 0;
     for (int month = 1; month <= 12; ++month) {
-        for (const QString& app : APPS) {
+        for (const App& registered : apps()) {
+            const QString& app = registered.key;
             for (int branch = 0; branch < 24; ++branch, ++n) {
                 Statement st;
                 st.app = app;
@@ -59,7 +61,7 @@ void BM_refresh_all(benchmark::State& state) {
     MainWindow window(&app, settings);
     set_cache_dir({});
     window.statements = year_of_statements();
-    window.skipped = {{"/year/x.pdf", "duplicate: identical copy of y.pdf", "jahez"}};
+    window.skipped = {{"/year/x.pdf", {SkipCode::duplicate, "identical copy of y.pdf"}, "jahez"}};
     for (auto _ : state) window.refresh_all();
     state.counters["statements"] = double(window.statements.size());
     state.counters["branch_rows"] = double(window.t_branch->rowCount());
