@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::fprintf(stderr, "the member %s was handed over without its file\n", qPrintable(display));
             std::abort();
         }
-        return corvane::PdfResult{{}, corvane::Skipped{display, QStringLiteral("unknown"), {}}};
+        return corvane::PdfResult{{}, corvane::Skipped{display, {corvane::SkipCode::unknown}, {}}};
     };
     corvane::IngestResult out;
     try {
