@@ -10,66 +10,74 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "support/print.h"
 
 #include "common/numbers.h"
 #include "model/statement.h"
+#include "model/statement_fields.h"
 
 namespace corvane::test {
 
+// The text of one value in a dump: absent optionals as "-", numbers in their shortest exact form.
+template <class T>
+std::string value_text(const T& v) {
+    if constexpr (std::is_same_v<T, QString>) {
+        return v.toStdString();
+    } else if constexpr (std::is_same_v<T, double>) {
+        return num_text(v).toStdString();
+    } else if constexpr (std::is_same_v<T, long long>) {
+        return std::to_string(v);
+    } else if constexpr (std::is_same_v<T, QDate>) {
+        return v.toString(Qt::ISODate).toStdString();
+    } else if constexpr (is_optional_v<T>) {
+        return v ? value_text(*v) : std::string("-");
+    } else if constexpr (is_pair_v<T>) {
+        return value_text(v.first) + " " + value_text(v.second);
+    } else if constexpr (FieldRecord<T>) {
+        std::string text;
+        for_each_field(
+            v, [&](const char*, const auto& f) { text += (text.empty() ? "" : " | ") + value_text(f); });
+        return text;
+    } else {
+        static_assert(unhandled_field_v<T>, "no dump text for this type");
+    }
+}
+
+// One line per field that differs from its default ("name=value"), one per list element ("name[i] value"),
+// then the children, indented.
 inline std::string describe(const Statement& st, int depth = 0) {
     const std::string pad(static_cast<size_t>(depth) * 2, ' ');
-    const auto date = [](const std::optional<QDate>& d) {
-        return d ? d->toString(Qt::ISODate).toStdString() : std::string("-");
-    };
-    const auto num = [](const std::optional<double>& x) {
-        return x ? num_text(*x).toStdString() : std::string("-");
-    };
-    std::ostringstream out;
-    out << pad << st.app.toStdString() << "/" << st.kind.toStdString() << " file=" << st.file.toStdString()
-        << " no=" << st.invoice_no.toStdString() << " branch=" << st.branch.toStdString()
-        << " month=" << st.month.toStdString() << "\n"
-        << pad << "  issued=" << date(st.issued) << " period=" << date(st.period_from) << ".."
-        << date(st.period_to) << " sales_inc=" << num(st.sales_inc) << " sales_ex=" << num(st.sales_ex)
-        << " orders=" << (st.orders ? std::to_string(*st.orders) : std::string("-")) << " vat=" << num(st.vat)
-        << " total_inc=" << num(st.total_inc) << " net=" << num(st.net_payout)
-        << " exempt=" << num_text(st.exempt).toStdString() << "\n";
-    for (const auto& [category, amount] : st.lines)
-        out << pad << "  line " << category.toStdString() << " " << num_text(amount).toStdString() << "\n";
-    for (const FeeLine& f : st.detail)
-        out << pad << "  detail " << f.label.toStdString() << " | " << f.category.toStdString() << " | "
-            << num_text(f.amount_ex).toStdString() << "\n";
-    for (const QString& w : st.warnings) out << pad << "  warning " << w.toStdString() << "\n";
-    for (const Statement& child : st.children) out << describe(child, depth + 1);
-    return out.str();
+    std::ostringstream out, nested;
+    for_each_field(st, [&](const char* name, const auto& f) {
+        using T = std::remove_cvref_t<decltype(f)>;
+        if constexpr (std::is_same_v<T, std::vector<Statement>>) {
+            for (size_t i = 0; i < f.size(); ++i)
+                nested << pad << name << "[" << i << "]\n" << describe(f[i], depth + 1);
+        } else if constexpr (is_vector_v<T>) {
+            for (size_t i = 0; i < f.size(); ++i)
+                out << pad << name << "[" << i << "] " << value_text(f[i]) << "\n";
+        } else if (!(f == T{})) {
+            out << pad << name << "=" << value_text(f) << "\n";
+        }
+    });
+    return out.str() + nested.str();
 }
 
 inline void expect_statement(const Statement& got, const Statement& want,
                              const std::string& where = "statement") {
     SCOPED_TRACE(where);
-    EXPECT_EQ(got.app, want.app);
-    EXPECT_EQ(got.kind, want.kind);
-    EXPECT_EQ(got.file, want.file);
-    EXPECT_EQ(got.invoice_no, want.invoice_no);
-    EXPECT_EQ(got.issued, want.issued);
-    EXPECT_EQ(got.period_from, want.period_from);
-    EXPECT_EQ(got.period_to, want.period_to);
-    EXPECT_EQ(got.branch, want.branch);
-    EXPECT_EQ(got.sales_inc, want.sales_inc);
-    EXPECT_EQ(got.sales_ex, want.sales_ex);
-    EXPECT_EQ(got.orders, want.orders);
-    EXPECT_EQ(got.lines, want.lines);
-    EXPECT_EQ(got.detail, want.detail);
-    EXPECT_EQ(got.vat, want.vat);
-    EXPECT_EQ(got.total_inc, want.total_inc);
-    EXPECT_EQ(got.net_payout, want.net_payout);
-    EXPECT_EQ(got.warnings, want.warnings);
-    EXPECT_EQ(got.exempt, want.exempt);
-    EXPECT_EQ(got.month, want.month);
-    EXPECT_EQ(got.children.size(), want.children.size());
-    for (size_t i = 0; i < std::min(got.children.size(), want.children.size()); ++i)
-        expect_statement(got.children[i], want.children[i], where + ".children[" + std::to_string(i) + "]");
+    for_each_field_pair(got, want, [&](const char* name, const auto& g, const auto& w) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(g)>, std::vector<Statement>>) {
+            EXPECT_EQ(g.size(), w.size()) << name;
+            for (size_t i = 0; i < std::min(g.size(), w.size()); ++i)
+                expect_statement(g[i], w[i], where + "." + name + "[" + std::to_string(i) + "]");
+        } else {
+            EXPECT_EQ(g, w) << name;
+        }
+    });
 }
 
 }  // namespace corvane::test
