@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QTemporaryFile>
 #include <filesystem>
+#include <type_traits>
 
 #include "common/error.h"
 #include "common/sha256.h"
 #include "common/small_file.h"
 #include "intake/ingest.h"
 #include "model/branches.h"
+#include "model/statement_fields.h"
 #include "reader_fingerprint.h"
 
 namespace corvane {
@@ -35,46 +37,63 @@ QByteArray sha256_raw(const QByteArray& data) {
     return QByteArray::fromHex(sha.hex().toLatin1());
 }
 
-template <typename T>
-void put_opt(QDataStream& s, const std::optional<T>& v) {
-    s << v.has_value();
-    if (v) s << *v;
+// Writes a value in the shape its type gives it: a flag before an optional value, a count before a
+// list, a date as its Julian day, a record as its fields in the order of its list.
+void put(QDataStream& s, const auto& v) {
+    using T = std::remove_cvref_t<decltype(v)>;
+    if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, double>) {
+        s << v;
+    } else if constexpr (std::is_same_v<T, long long>) {
+        s << static_cast<qint64>(v);
+    } else if constexpr (std::is_same_v<T, QDate>) {
+        s << static_cast<qint64>(v.toJulianDay());
+    } else if constexpr (is_optional_v<T>) {
+        s << v.has_value();
+        if (v) put(s, *v);
+    } else if constexpr (is_vector_v<T>) {
+        s << static_cast<quint32>(v.size());
+        for (const auto& element : v) put(s, element);
+    } else if constexpr (is_pair_v<T>) {
+        put(s, v.first);
+        put(s, v.second);
+    } else if constexpr (FieldRecord<T>) {
+        for_each_field(v, [&](const char*, const auto& f) { put(s, f); });
+    } else {
+        static_assert(unhandled_field_v<T>, "the cache has no stored form for this type");
+    }
 }
 
-void put_date(QDataStream& s, const std::optional<QDate>& d) {
-    s << d.has_value();
-    if (d) s << static_cast<qint64>(d->toJulianDay());
+// The fewest bytes a stored value of type T takes: a text at least its length, a number eight bytes, an
+// optional its flag, a list its count, a record the sum of its fields.
+template <class T>
+qint64 least_bytes() {
+    if constexpr (std::is_same_v<T, QString> || is_vector_v<T>) {
+        return 4;
+    } else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, long long> ||
+                         std::is_same_v<T, QDate>) {
+        return 8;
+    } else if constexpr (is_optional_v<T>) {
+        return 1;
+    } else if constexpr (is_pair_v<T>) {
+        return least_bytes<typename T::first_type>() + least_bytes<typename T::second_type>();
+    } else if constexpr (FieldRecord<T>) {
+        static const qint64 bytes = [] {
+            T probe{};
+            qint64 sum = 0;
+            for_each_field(probe, [&](const char*, const auto& f) {
+                sum += least_bytes<std::remove_cvref_t<decltype(f)>>();
+            });
+            return sum;
+        }();
+        return bytes;
+    } else {
+        static_assert(unhandled_field_v<T>, "the cache has no stored form for this type");
+    }
 }
 
-void put_statement(QDataStream& s, const Statement& st) {
-    s << st.app << st.kind << st.file << st.invoice_no;
-    put_date(s, st.issued);
-    put_date(s, st.period_from);
-    put_date(s, st.period_to);
-    s << st.branch;
-    put_opt(s, st.sales_inc);
-    put_opt(s, st.sales_ex);
-    put_opt<qint64>(s, st.orders ? std::optional<qint64>(*st.orders) : std::nullopt);
-    s << static_cast<quint32>(st.lines.size());
-    for (const auto& [cat, amount] : st.lines) s << cat << amount;
-    s << static_cast<quint32>(st.detail.size());
-    for (const auto& d : st.detail) s << d.label << d.category << d.amount_ex;
-    put_opt(s, st.vat);
-    put_opt(s, st.total_inc);
-    put_opt(s, st.net_payout);
-    s << static_cast<quint32>(st.children.size());
-    for (const auto& child : st.children) put_statement(s, child);
-    s << static_cast<quint32>(st.warnings.size());
-    for (const auto& w : st.warnings) s << w;
-    s << st.exempt << st.month;
-}
-
-// The fewest bytes each stored element takes: a text at least its length, a number eight bytes.
-constexpr qint64 TEXT_BYTES = 4;
-constexpr qint64 LINE_BYTES = TEXT_BYTES + 8;
-constexpr qint64 DETAIL_BYTES = 2 * TEXT_BYTES + 8;
-// Six texts, nine flags of present values, four counts of empty lists and the exempt amount.
-constexpr qint64 STATEMENT_BYTES = 6 * TEXT_BYTES + 9 + 4 * 4 + 8;
+// Readers nest statements one level deep (a brand's statement holds one per branch); an entry nested deeper
+// than this is refused before its nesting costs stack.
+constexpr int MAX_DEPTH = 8;
 
 // Reading side: every count must fit the bytes left at the fewest bytes an element takes, and reading
 // stops at the first failure, so that an entry costs a small multiple of its size whatever it claims.
@@ -87,68 +106,49 @@ struct Reader {
         s >> n;
         return ok() && n <= (size - s.device()->pos()) / element_bytes;
     }
-    template <typename T>
-    bool opt(std::optional<T>& v) {
-        bool has = false;
-        s >> has;
-        if (has) {
-            T x{};
+    // `depth` counts the statements that enclose the value.
+    template <class T>
+    bool get(T& v, int depth) {
+        if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, double>) {
+            s >> v;
+        } else if constexpr (std::is_same_v<T, long long>) {
+            qint64 x = 0;
             s >> x;
             v = x;
-        }
-        return ok();
-    }
-    bool date(std::optional<QDate>& d) {
-        bool has = false;
-        s >> has;
-        if (has) {
+        } else if constexpr (std::is_same_v<T, QDate>) {
             qint64 jd = 0;
             s >> jd;
-            QDate parsed = QDate::fromJulianDay(jd);
-            if (!parsed.isValid()) return false;
-            d = parsed;
-        }
-        return ok();
-    }
-    bool statement(Statement& st, int depth) {
-        if (depth > 8) return false;
-        s >> st.app >> st.kind >> st.file >> st.invoice_no;
-        if (!date(st.issued) || !date(st.period_from) || !date(st.period_to)) return false;
-        s >> st.branch;
-        std::optional<qint64> orders;
-        if (!opt(st.sales_inc) || !opt(st.sales_ex) || !opt(orders)) return false;
-        if (orders) st.orders = *orders;
-        quint32 n = 0;
-        if (!count(n, LINE_BYTES)) return false;
-        for (quint32 i = 0; i < n; ++i) {
-            QString cat;
-            double amount = 0;
-            s >> cat >> amount;
+            v = QDate::fromJulianDay(jd);
+            if (!v.isValid()) return false;
+        } else if constexpr (is_optional_v<T>) {
+            bool has = false;
+            s >> has;
             if (!ok()) return false;
-            st.lines.emplace_back(cat, amount);
+            if (has) {
+                typename T::value_type x{};
+                if (!get(x, depth)) return false;
+                v = std::move(x);
+            }
+        } else if constexpr (is_vector_v<T>) {
+            using E = typename T::value_type;
+            quint32 n = 0;
+            if (!count(n, least_bytes<E>())) return false;
+            for (quint32 i = 0; i < n; ++i) {
+                E element{};
+                if (!get(element, depth)) return false;
+                v.push_back(std::move(element));
+            }
+        } else if constexpr (is_pair_v<T>) {
+            if (!get(v.first, depth) || !get(v.second, depth)) return false;
+        } else if constexpr (FieldRecord<T>) {
+            if (std::is_same_v<T, Statement> && depth > MAX_DEPTH) return false;
+            const int inner = std::is_same_v<T, Statement> ? depth + 1 : depth;
+            bool good = true;
+            for_each_field(v, [&](const char*, auto& f) { good = good && get(f, inner); });
+            return good;
+        } else {
+            static_assert(unhandled_field_v<T>, "the cache has no stored form for this type");
         }
-        if (!count(n, DETAIL_BYTES)) return false;
-        for (quint32 i = 0; i < n; ++i) {
-            FeeLine d;
-            s >> d.label >> d.category >> d.amount_ex;
-            if (!ok()) return false;
-            st.detail.push_back(d);
-        }
-        if (!opt(st.vat) || !opt(st.total_inc) || !opt(st.net_payout)) return false;
-        if (!count(n, STATEMENT_BYTES)) return false;
-        for (quint32 i = 0; i < n; ++i) {
-            Statement child;
-            if (!statement(child, depth + 1)) return false;
-            st.children.push_back(std::move(child));
-        }
-        if (!count(n, TEXT_BYTES)) return false;
-        for (quint32 i = 0; i < n; ++i) {
-            QString w;
-            s >> w;
-            if (!ok()) return false;
-            st.warnings.push_back(w);
-        }
-        s >> st.exempt >> st.month;
         return ok();
     }
 };
@@ -184,8 +184,7 @@ QByteArray encode_entry(const QString& display, const QString& rules, const PdfR
         QDataStream s(&body, QIODevice::WriteOnly);
         s.setVersion(QDataStream::Qt_6_4);
         s << FORMAT << reader << display << rules;
-        s << static_cast<quint32>(result.statements.size());
-        for (const auto& st : result.statements) put_statement(s, st);
+        put(s, result.statements);
         s << result.skipped.has_value();
         if (result.skipped) {
             const Reason& why = result.skipped->reason;
@@ -220,13 +219,7 @@ std::optional<PdfResult> decode_entry(const QByteArray& bytes, const QString& di
     if (!r.ok() || stored_display != display || stored_rules != rules) return std::nullopt;
 
     PdfResult result;
-    quint32 n = 0;
-    if (!r.count(n, STATEMENT_BYTES)) return std::nullopt;
-    for (quint32 i = 0; i < n; ++i) {
-        Statement st;
-        if (!r.statement(st, 0)) return std::nullopt;
-        result.statements.push_back(std::move(st));
-    }
+    if (!r.get(result.statements, 0)) return std::nullopt;
     bool has_skip = false;
     s >> has_skip;
     if (has_skip) {

@@ -15,8 +15,10 @@
 #include "common/sha256.h"
 #include "intake/ingest.h"
 #include "model/branches.h"
+#include "model/statement_fields.h"
 #include "support/files.h"
 #include "support/peak_memory.h"
+#include "support/statements.h"
 
 using namespace corvane;
 using corvane::test::write_file;
@@ -81,6 +83,35 @@ QByteArray crafted(const QString& marker, quint32 count, qsizetype padding) {
     return entry + QByteArray::fromHex(sha.hex().toLatin1());
 }
 
+// Gives a value something other than its default: a list one element, a record every field. Only the
+// outer statement gets a child, so that filling ends.
+template <class T>
+void set_non_default(T& v, int depth = 0) {
+    if constexpr (std::is_same_v<T, QString>) {
+        v = "ي-1";
+    } else if constexpr (std::is_same_v<T, double>) {
+        v = 0.1 + 0.2;
+    } else if constexpr (std::is_same_v<T, long long>) {
+        v = -(1LL << 40);
+    } else if constexpr (std::is_same_v<T, QDate>) {
+        v = QDate(2024, 2, 29);
+    } else if constexpr (is_optional_v<T>) {
+        v.emplace();
+        set_non_default(*v, depth);
+    } else if constexpr (is_vector_v<T>) {
+        if (std::is_same_v<T, std::vector<Statement>> && depth > 1) return;
+        v.emplace_back();
+        set_non_default(v.back(), depth);
+    } else if constexpr (is_pair_v<T>) {
+        set_non_default(v.first, depth);
+        set_non_default(v.second, depth);
+    } else if constexpr (FieldRecord<T>) {
+        for_each_field(v, [&](const char*, auto& f) { set_non_default(f, depth + 1); });
+    } else {
+        static_assert(unhandled_field_v<T>, "give this type a value other than its default");
+    }
+}
+
 }  // namespace
 
 TEST(CacheEntry, RoundTripsEveryFieldBitForBit) {
@@ -115,6 +146,54 @@ TEST(CacheEntry, RefusesForeignDamagedOrMismatchedEntries) {
                               "/in/x.pdf", "rules"))
         << "another build's reader";
     EXPECT_TRUE(decode_entry(good, "/in/x.pdf", "rules"));
+}
+
+TEST(CacheEntry, KeepsEveryFieldOfAStatement) {
+    // Each field alone, then all at once with a child that has every field too. The codec, operator==
+    // and the tests' dumps must each see every field: a field set alone makes a statement that differs
+    // from an empty one, in its dump too, and that comes back whole from an entry.
+    std::vector<std::pair<std::string, Statement>> cases;
+    for (std::size_t k = 0;; ++k) {
+        Statement st;
+        std::string name;
+        std::size_t i = 0;
+        for_each_field(st, [&](const char* field, auto& f) {
+            if (i++ == k) {
+                set_non_default(f);
+                name = field;
+            }
+        });
+        if (name.empty()) break;
+        cases.emplace_back(name, st);
+    }
+    Statement every;
+    set_non_default(every);
+    cases.emplace_back("every field", every);
+    for (const auto& [name, st] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(st, Statement{});
+        EXPECT_NE(test::describe(st), test::describe(Statement{}));
+        const auto back = decode_entry(encode_entry("/in/x.pdf", "", {{st}, std::nullopt}), "/in/x.pdf", "");
+        ASSERT_TRUE(back.has_value());
+        ASSERT_EQ(back->statements.size(), 1u);
+        test::expect_statement(back->statements[0], st);
+        EXPECT_EQ(back->statements[0], st);
+    }
+}
+
+TEST(CacheEntry, RefusesStatementsNestedDeeperThanNineLevels) {
+    // Readers nest one level; an entry that nests without end must not cost the decoder its stack.
+    const auto nested = [](int levels) {
+        Statement st{.app = "jahez"};
+        for (int i = 1; i < levels; ++i) {
+            Statement parent{.app = "jahez"};
+            parent.children.push_back(std::move(st));
+            st = std::move(parent);
+        }
+        return PdfResult{{st}, std::nullopt};
+    };
+    EXPECT_TRUE(decode_entry(encode_entry("/in/x.pdf", "", nested(9)), "/in/x.pdf", ""));
+    EXPECT_FALSE(decode_entry(encode_entry("/in/x.pdf", "", nested(10)), "/in/x.pdf", ""));
 }
 
 TEST(CacheEntry, AHugeCountCostsLittle) {
