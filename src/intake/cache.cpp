@@ -27,7 +27,8 @@ QString& cache_folder() {
 
 constexpr char MAGIC[8] = {'C', 'R', 'V', 'C', 'A', 'C', 'H', 'E'};
 // 2: a set-aside file's reason is stored as its code, detail and app rather than as one text.
-constexpr quint32 FORMAT = 2;
+// 3: a statement no longer stores sales excluding VAT, which no reader ever found.
+constexpr quint32 FORMAT = 3;
 constexpr qint64 MAX_ENTRY = 64 << 20;
 constexpr int DIGEST_SIZE = 32;
 

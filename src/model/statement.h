@@ -33,7 +33,6 @@ struct Statement {
     std::optional<QDate> period_to;
     QString branch;
     std::optional<double> sales_inc;
-    std::optional<double> sales_ex;
     std::optional<long long> orders;
     // Fee total per category, excluding VAT, in order of first addition.
     std::vector<std::pair<QString, double>> lines;

@@ -54,7 +54,6 @@ struct FieldList<Statement> {
         field("period_to", &Statement::period_to),
         field("branch", &Statement::branch),
         field("sales_inc", &Statement::sales_inc),
-        field("sales_ex", &Statement::sales_ex),
         field("orders", &Statement::orders),
         field("lines", &Statement::lines),
         field("detail", &Statement::detail),
@@ -69,7 +68,9 @@ struct FieldList<Statement> {
 };
 
 template <class R>
-concept FieldRecord = requires { FieldList<std::remove_const_t<R>>::fields; };
+concept FieldRecord = requires {
+    FieldList<std::remove_const_t<R>>::fields;
+};
 
 // Calls f(name, field) for every field of the record in declaration order; the field is a reference,
 // const when the record is.
@@ -81,7 +82,7 @@ void for_each_field(R& record, F&& f) {
 
 // Calls f(name, field of a, field of b) for every field of two records of one type, in declaration order.
 template <FieldRecord A, FieldRecord B, class F>
-    requires std::is_same_v<std::remove_const_t<A>, std::remove_const_t<B>>
+requires std::is_same_v<std::remove_const_t<A>, std::remove_const_t<B>>
 void for_each_field_pair(A& a, B& b, F&& f) {
     std::apply([&](const auto&... fd) { (f(fd.name, a.*fd.member, b.*fd.member), ...); },
                FieldList<std::remove_const_t<A>>::fields);
@@ -115,7 +116,9 @@ struct AnyValue {
 
 template <class R, std::size_t... I>
 constexpr bool brace_initialisable(std::index_sequence<I...>) {
-    return requires { R{(void(I), AnyValue{})...}; };
+    return requires {
+        R{(void(I), AnyValue{})...};
+    };
 }
 
 template <class R, std::size_t N = 0>
@@ -136,8 +139,8 @@ constexpr bool same_member(A a, B b) {
 
 template <class M, class Tuple>
 constexpr std::size_t times_listed(M member, const Tuple& fields) {
-    return std::apply([&](const auto&... fd) { return (std::size_t{0} + ... + same_member(member, fd.member)); },
-                      fields);
+    return std::apply(
+        [&](const auto&... fd) { return (std::size_t{0} + ... + same_member(member, fd.member)); }, fields);
 }
 
 // True when the list names every field of R once: as many entries as R has fields, none twice.
@@ -154,7 +157,8 @@ constexpr bool lists_every_field() {
 }  // namespace field_check
 
 // A field added to the record and not to its list above stops the build here.
-static_assert(field_check::lists_every_field<FeeLine>(), "FieldList<FeeLine> must name every field of FeeLine");
+static_assert(field_check::lists_every_field<FeeLine>(),
+              "FieldList<FeeLine> must name every field of FeeLine");
 static_assert(field_check::lists_every_field<Statement>(),
               "FieldList<Statement> must name every field of Statement");
 

@@ -67,7 +67,6 @@ TEST(Chefz, ReadsAWholeInvoice) {
     EXPECT_EQ(st.sales_inc, 48500.0);
     EXPECT_EQ(st.net_payout, 39185.0);
     EXPECT_EQ(st.orders, 450);
-    EXPECT_FALSE(st.sales_ex.has_value());
     EXPECT_TRUE(st.children.empty());
     EXPECT_TRUE(st.warnings.empty());
     EXPECT_EQ(st.month, "");

@@ -81,7 +81,7 @@ TEST(Keeta, ReadsAWholeInvoice) {
     EXPECT_EQ(st.total_inc, 1495.0);
     EXPECT_EQ(st.sales_inc, 12000.0);
     EXPECT_EQ(st.net_payout, 10505.0);
-    EXPECT_FALSE(st.orders || st.sales_ex);
+    EXPECT_FALSE(st.orders);
     EXPECT_TRUE(st.children.empty());
     EXPECT_TRUE(st.warnings.empty());
     EXPECT_EQ(st.month, "");

@@ -125,7 +125,7 @@ TEST_F(MrsoolXlsxTest, CountsSuccessfulOrdersPerBranch) {
     EXPECT_EQ(st.file, "shown.xlsx");
     expect_totals(st, 147.5, 8, {{"حفر الباطن", 115.0, 2}, {"رفحاء", 32.5, 5}, {"", 0.0, 1}});
     EXPECT_TRUE(st.invoice_no.isEmpty() && st.lines.empty() && st.warnings.empty());
-    EXPECT_FALSE(st.vat || st.total_inc || st.issued || st.period_from || st.sales_ex);
+    EXPECT_FALSE(st.vat || st.total_inc || st.issued || st.period_from);
     EXPECT_EQ(st.month, "");
 }
 
