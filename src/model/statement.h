@@ -67,9 +67,10 @@ QString code_text(SkipCode code);
 // A reason as data: the code, what follows it, and the app whose reader refused the document.
 struct Reason {
     SkipCode code = SkipCode::unknown;
-    std::optional<QString> detail;  // the text after "code: ", absent when the code says it all
-    QString app;                    // the key of the app whose reader refused the document, else empty
-
+    // The text after "code: ", absent when the code says it all.
+    std::optional<QString> detail = std::nullopt;
+    // The key of the app whose reader refused the document, else empty.
+    QString app = {};
     // The reason as people read it: the code alone, or the code, ": " and the detail.
     QString text() const;
     bool operator==(const Reason&) const = default;
