@@ -14,9 +14,6 @@ const QString KEETA_CONTRACT_LABEL = QStringLiteral("عقد كيتا: 22% (12 م
 const QString OVER_CONTRACT_ALERT = QStringLiteral("عمولة أعلى من العقد (%1% > %2%)");
 const QString NO_SALES_ALERT = QStringLiteral("لا توجد مبيعات في المستندات");
 
-// Keeta's agreed commission: 12 points for the platform and 10 for delivery.
-constexpr double KEETA_COMMISSION_RATE = 22.0;
-
 // How far, in percentage points, a row's rate may go above the agreed one before it raises an alert: only a
 // clear overcharge is worth the owner's attention.
 constexpr double OVER_CONTRACT_TOLERANCE = 1.0;

@@ -16,7 +16,10 @@ struct ContractEntry {
 };
 using Contract = std::map<QString, ContractEntry>;
 
-// Keeta at 22% (12 platform + 10 delivery); the only built-in agreement.
+// Keeta's agreed commission: 12 points for the platform and 10 for delivery.
+inline constexpr double KEETA_COMMISSION_RATE = 22.0;
+
+// Keeta at KEETA_COMMISSION_RATE; the only built-in agreement.
 extern const Contract DEFAULT_CONTRACT;
 
 // Commission with VAT over sales without VAT, in percent, rounded to 2 decimals; absent without sales. A

@@ -142,7 +142,8 @@ struct Reader {
         } else if constexpr (is_pair_v<T>) {
             if (!get(v.first, depth) || !get(v.second, depth)) return false;
         } else if constexpr (FieldRecord<T>) {
-            if (std::is_same_v<T, Statement> && depth > MAX_DEPTH) return false;
+            if constexpr (std::is_same_v<T, Statement>)
+                if (depth > MAX_DEPTH) return false;
             const int inner = std::is_same_v<T, Statement> ? depth + 1 : depth;
             bool good = true;
             for_each_field(v, [&](const char*, auto& f) { good = good && get(f, inner); });
@@ -189,8 +190,9 @@ QByteArray encode_entry(const QString& display, const QString& rules, const PdfR
         s << result.skipped.has_value();
         if (result.skipped) {
             const Reason& why = result.skipped->reason;
-            s << result.skipped->file << static_cast<quint8>(why.code) << why.detail.has_value()
-              << why.detail.value_or(QString()) << why.app << result.skipped->app;
+            s << result.skipped->file << static_cast<quint8>(why.code);
+            put(s, why.detail);
+            s << why.app << result.skipped->app;
         }
     }
     QByteArray out(MAGIC, sizeof MAGIC);
@@ -226,12 +228,10 @@ std::optional<PdfResult> decode_entry(const QByteArray& bytes, const QString& di
     if (has_skip) {
         Skipped sk;
         quint8 code = 0;
-        bool has_detail = false;
-        QString detail;
-        s >> sk.file >> code >> has_detail >> detail >> sk.reason.app >> sk.app;
-        if (code > static_cast<quint8>(LAST_SKIP_CODE)) return std::nullopt;
+        s >> sk.file >> code;
+        if (code > static_cast<quint8>(LAST_SKIP_CODE) || !r.get(sk.reason.detail, 0)) return std::nullopt;
+        s >> sk.reason.app >> sk.app;
         sk.reason.code = static_cast<SkipCode>(code);
-        if (has_detail) sk.reason.detail = detail;
         result.skipped = sk;
     }
     if (!r.ok() || !s.atEnd()) return std::nullopt;

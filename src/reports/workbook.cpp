@@ -247,7 +247,7 @@ std::vector<Cell> document_values(const Statement& st) {
 }
 
 std::vector<Cell> note_values(const Skipped& s) {
-    return {base_name(s.file), tr(QStringLiteral("reason_") + code_text(s.reason.code)), s.reason.text()};
+    return {base_name(s.file), reason_name(s.reason.code), s.reason.text()};
 }
 
 }  // namespace
@@ -256,6 +256,10 @@ int lang_index(const QString& code) {
     if (code == QLatin1String("en")) return 1;
     if (code == QLatin1String("fr")) return 2;
     return 0;
+}
+
+QString reason_name(SkipCode code) {
+    return tr(QStringLiteral("reason_") + code_text(code));
 }
 
 QString app_name(const QString& app) {

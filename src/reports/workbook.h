@@ -23,6 +23,9 @@ int lang_index(const QString& lang);
 // The app's display name in the current language; an unknown key shows as itself.
 QString app_name(const QString& app);
 
+// What a reason code means, in the current language ("Duplicate", "Cannot be read" …).
+QString reason_name(SkipCode code);
+
 // One cell: empty, text, real (formatted "#,##0.00") or integer.
 using Cell = std::variant<std::monostate, QString, double, long long>;
 

@@ -96,10 +96,6 @@ QString date_text(const std::optional<QDate>& d) {
     return d ? d->toString(Qt::ISODate) : QString();
 }
 
-QString reason_label(const Skipped& s) {
-    return corvane::tr(QStringLiteral("reason_") + code_text(s.reason.code));
-}
-
 QStringList metric_headers() {
     QStringList out;
     for (const char* key : {"sales", "orders", "commission", "delivery_offer", "payment_fees", "ads", "other",
@@ -599,7 +595,8 @@ void MainWindow::refresh_all() {
             notes.push_back({text("flags"), app_name(a),
                              text("dup_warning", {{QStringLiteral("n"), QString::number(n)}})});
     for (const Skipped& s : skipped)
-        notes.push_back({reason_label(s), base_name(s.file), s.reason.text().left(NOTE_DETAIL_CHARS)});
+        notes.push_back(
+            {reason_name(s.reason.code), base_name(s.file), s.reason.text().left(NOTE_DETAIL_CHARS)});
     t_notes->fill({text("status"), text("file"), text("detail")}, notes);
 }
 

@@ -53,7 +53,7 @@ using ReadFn = std::function<IngestResult(const std::vector<ListedFile>& paths, 
 std::optional<ListedFile> dropped_file(const QUrl& url);
 
 // Keeta's agreed commission when the settings hold no usable number.
-inline constexpr double DEFAULT_KEETA_CAP = 22.0;
+inline constexpr double DEFAULT_KEETA_CAP = KEETA_COMMISSION_RATE;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT

@@ -15,7 +15,7 @@
 #include "parsers/toolkit.h"
 #include "shell/i18n.h"
 #include "support/files.h"
-#include "support/tiny_pdf.h"
+#include "support/pdf_writer.h"
 #include "xlsx/xlsx_reader.h"
 
 using namespace corvane;

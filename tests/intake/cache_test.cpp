@@ -57,6 +57,13 @@ PdfResult rich_result() {
             Skipped{"f", {SkipCode::unknown, "Jahez: table not found", "jahez"}, ""}};
 }
 
+// The entry's body followed by a checksum that fits it.
+QByteArray signed_again(const QByteArray& body) {
+    Sha256 sha;
+    sha.update(body.constData(), static_cast<size_t>(body.size()));
+    return body + QByteArray::fromHex(sha.hex().toLatin1());
+}
+
 // An entry that the decoder takes for sound up to a list whose count says `count`: a statement with one
 // fee line, one detail line and one warning, the count of the list that holds `marker` replaced, and
 // `padding` zero bytes before a checksum that fits. The padding lets a huge count pass a check against
@@ -77,10 +84,18 @@ QByteArray crafted(const QString& marker, quint32 count, qsizetype padding) {
     if (at < 0) return {};
     qToBigEndian<quint32>(count, entry.data() + at);
     entry.chop(32);
-    entry += QByteArray(padding, '\0');
-    Sha256 sha;
-    sha.update(entry.constData(), static_cast<size_t>(entry.size()));
-    return entry + QByteArray::fromHex(sha.hex().toLatin1());
+    return signed_again(entry + QByteArray(padding, '\0'));
+}
+
+// An entry whose set-aside record ("f", refused as unknown) carries the code byte `code` instead.
+QByteArray with_reason_code(quint8 code) {
+    QByteArray entry = encode_entry("/in/x.pdf", "rules", rich_result());
+    const QByteArray file_then_code("\0\0\0\2\0f\3", 7);  // the text "f", then the code of "unknown"
+    const qsizetype at = entry.lastIndexOf(file_then_code);
+    if (at < 0) return {};
+    entry[at + file_then_code.size() - 1] = char(code);
+    entry.chop(32);
+    return signed_again(entry);
 }
 
 // Gives a value something other than its default: a list one element, a record every field. Only the
@@ -138,6 +153,7 @@ TEST(CacheEntry, RefusesForeignDamagedOrMismatchedEntries) {
         {"garbage", QByteArray(500, 'x')},
         {"empty", QByteArray()},
         {"another format", QByteArray("CRVCACHE") + good.mid(8, 10)},
+        {"a reason code no build knows", with_reason_code(200)},
     };
     for (const auto& [what, bytes] : bad) EXPECT_FALSE(decode_entry(bytes, "/in/x.pdf", "rules")) << what;
     EXPECT_FALSE(decode_entry(good, "/in/y.pdf", "rules")) << "another display path";
@@ -146,6 +162,9 @@ TEST(CacheEntry, RefusesForeignDamagedOrMismatchedEntries) {
                               "/in/x.pdf", "rules"))
         << "another build's reader";
     EXPECT_TRUE(decode_entry(good, "/in/x.pdf", "rules"));
+    const auto statement = decode_entry(with_reason_code(quint8(SkipCode::statement)), "/in/x.pdf", "rules");
+    ASSERT_TRUE(statement && statement->skipped);
+    EXPECT_EQ(statement->skipped->reason.text(), "statement: Jahez: table not found");
 }
 
 TEST(CacheEntry, KeepsEveryFieldOfAStatement) {

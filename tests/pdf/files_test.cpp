@@ -11,6 +11,7 @@
 
 #include "pdf/rows.h"
 #include "support/locale.h"
+#include "support/pdf_writer.h"
 
 using namespace corvane;
 
@@ -27,24 +28,6 @@ void write(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-// A document of the given objects, numbered from 1 in order (the first is the catalogue), with its
-// cross-reference table.
-QByteArray pdf_of(const std::vector<QByteArray>& objects) {
-    QByteArray pdf = "%PDF-1.4\n";
-    std::vector<qsizetype> at;
-    for (const QByteArray& body : objects) {
-        at.push_back(pdf.size());
-        pdf += QByteArray::number(qsizetype(at.size())) + " 0 obj\n" + body + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    const QByteArray size = QByteArray::number(qsizetype(at.size()) + 1);
-    pdf += "xref\n0 " + size + "\n0000000000 65535 f \n";
-    for (qsizetype offset : at) pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf +=
-        "trailer << /Root 1 0 R /Size " + size + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
 }
 
 // The message of the PdfError reading the file throws; empty when it reads.
@@ -239,7 +222,7 @@ TEST(RowsTool, WritesEveryCharacterAsPythonsJsonDoes) {
     const QByteArray codes =
         "0041 0000 0022 005C 0001 0008 0009 000A 000C 000D 001F 007F D800 0042 DC00 0646 D83D DE00 0043";
     const QByteArray content = "BT /F1 12 Tf 72 700 Td <" + codes + "> Tj ET";
-    const QByteArray pdf = pdf_of({
+    const QByteArray pdf = test::pdf_of({
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> "
