@@ -28,7 +28,8 @@ QString& cache_folder() {
 constexpr char MAGIC[8] = {'C', 'R', 'V', 'C', 'A', 'C', 'H', 'E'};
 // 2: a set-aside file's reason is stored as its code, detail and app rather than as one text.
 // 3: a statement no longer stores sales excluding VAT, which no reader ever found.
-constexpr quint32 FORMAT = 3;
+// 4: a warning is stored as its code and figures rather than as one text.
+constexpr quint32 FORMAT = 4;
 constexpr qint64 MAX_ENTRY = 64 << 20;
 constexpr int DIGEST_SIZE = 32;
 
@@ -39,7 +40,7 @@ QByteArray sha256_raw(const QByteArray& data) {
 }
 
 // Writes a value in the shape its type gives it: a flag before an optional value, a count before a
-// list, a date as its Julian day, a record as its fields in the order of its list.
+// list, a date as its Julian day, a code as its number, a record as its fields in the order of its list.
 void put(QDataStream& s, const auto& v) {
     using T = std::remove_cvref_t<decltype(v)>;
     if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, double>) {
@@ -48,6 +49,8 @@ void put(QDataStream& s, const auto& v) {
         s << static_cast<qint64>(v);
     } else if constexpr (std::is_same_v<T, QDate>) {
         s << static_cast<qint64>(v.toJulianDay());
+    } else if constexpr (Code<T>) {
+        s << static_cast<quint8>(v);
     } else if constexpr (is_optional_v<T>) {
         s << v.has_value();
         if (v) put(s, *v);
@@ -73,7 +76,7 @@ qint64 least_bytes() {
     } else if constexpr (std::is_same_v<T, double> || std::is_same_v<T, long long> ||
                          std::is_same_v<T, QDate>) {
         return 8;
-    } else if constexpr (is_optional_v<T>) {
+    } else if constexpr (is_optional_v<T> || Code<T>) {
         return 1;
     } else if constexpr (is_pair_v<T>) {
         return least_bytes<typename T::first_type>() + least_bytes<typename T::second_type>();
@@ -121,6 +124,11 @@ struct Reader {
             s >> jd;
             v = QDate::fromJulianDay(jd);
             if (!v.isValid()) return false;
+        } else if constexpr (Code<T>) {
+            quint8 n = 0;
+            s >> n;
+            if (!ok() || n > static_cast<quint8>(last_code(T{}))) return false;
+            v = static_cast<T>(n);
         } else if constexpr (is_optional_v<T>) {
             bool has = false;
             s >> has;

@@ -20,6 +20,25 @@ namespace corvane {
 
 namespace {
 
+QString date_key(const std::optional<QDate>& d) {
+    return d ? d->toString(Qt::ISODate) : QString();
+}
+
+// True when two statements say the same: every field but where they were found (file and month folder),
+// their children alike.
+bool same_content(const Statement& a, const Statement& b) {
+    const auto placeless = [](Statement st) {
+        const auto clear = [](Statement& s, const auto& self) -> void {
+            s.file.clear();
+            s.month.clear();
+            for (Statement& child : s.children) self(child, self);
+        };
+        clear(st, clear);
+        return st;
+    };
+    return placeless(a) == placeless(b);
+}
+
 struct FirstCopy {
     QString path;
     QString app;
@@ -248,8 +267,24 @@ std::pair<std::vector<Statement>, std::vector<Skipped>> dedupe_statements(std::v
     std::vector<Statement> kept;
     std::vector<Skipped> dropped;
     QHash<QString, QString> seen;  // key -> file of the statement that holds it
+    // Statements without a number, kept so far, by app, kind and period: candidates for a copy.
+    QHash<QString, std::vector<size_t>> unnumbered;
     for (Statement& st : statements) {
         if (st.invoice_no.isEmpty()) {
+            // A payout report saved twice differs in its bytes, not in what it says.
+            const QString key = st.app + QChar(0) + st.kind + QChar(0) + date_key(st.period_from) + QChar(0) +
+                                date_key(st.period_to);
+            std::vector<size_t>& candidates = unnumbered[key];
+            const auto same = std::find_if(candidates.begin(), candidates.end(),
+                                           [&](size_t i) { return same_content(kept[i], st); });
+            if (same != candidates.end()) {
+                dropped.push_back(
+                    {st.file,
+                     {SkipCode::duplicate, QStringLiteral("same document as ") + base_name(kept[*same].file)},
+                     {}});
+                continue;
+            }
+            candidates.push_back(kept.size());
             kept.push_back(std::move(st));
             continue;
         }

@@ -77,8 +77,9 @@ Listing iter_files(const std::vector<ListedFile>& paths);
 // again (else `keep` is left empty).
 QString file_hash(const std::filesystem::path& file, QByteArray* keep = nullptr, qint64 keep_max = 0);
 
-// Keeps the first statement of each (app, kind, invoice number); returns the kept ones and the records
-// of the dropped ones.
+// Keeps the first statement of each (app, kind, invoice number), and of statements without a number the
+// first of those that say the same (every field but their file and month, children included: a payout
+// report downloaded twice); returns the kept ones and the records of the dropped ones.
 std::pair<std::vector<Statement>, std::vector<Skipped>> dedupe_statements(std::vector<Statement> statements);
 
 // Points the parse cache at a folder, created when missing (failure throws Error); empty switches it off.

@@ -41,6 +41,25 @@ QString Reason::text() const {
     return detail ? code_text(code) + QStringLiteral(": ") + *detail : code_text(code);
 }
 
+QString Warning::text() const {
+    const auto figure = [&](size_t i) {
+        return i < figures.size() ? num_text(figures[i]) : QStringLiteral("?");
+    };
+    switch (code) {
+        case WarningCode::sum_mismatch:
+            return QStringLiteral("sum mismatch: lines ") + figure(0) + QStringLiteral(" + vat ") +
+                   figure(1) + QStringLiteral(" != total ") + figure(2);
+        case WarningCode::vat_mismatch:
+            return QStringLiteral("vat is not 15% of the lines (") + figure(0) + QStringLiteral(" -> ") +
+                   figure(1) + u')';
+        case WarningCode::deductions_mismatch:
+            return QStringLiteral("deductions ") + figure(0) + QStringLiteral(" != parts ") + figure(1);
+        case WarningCode::branches_mismatch:
+            return QStringLiteral("branch pages do not add up to the brand total");
+    }
+    return QStringLiteral("warning");
+}
+
 void Statement::add(const QString& label, const QString& category, double amount_ex) {
     auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& p) { return p.first == category; });
     if (it == lines.end()) {
@@ -68,15 +87,13 @@ void Statement::check(double tol) {
     if (total_inc && vat) {
         double diff = lines_ex + *vat - *total_inc;
         if (std::abs(diff) > std::max(tol, SUM_SHARE * std::abs(*total_inc))) {
-            warnings.push_back(QStringLiteral("sum mismatch: lines ") + num_text(lines_ex) + " + vat " +
-                               num_text(*vat) + " != total " + num_text(*total_inc));
+            warnings.push_back({WarningCode::sum_mismatch, {lines_ex, *vat, *total_inc}});
         }
     }
     if (vat && lines_ex != 0) {
         double base = lines_ex - exempt;
         if (std::abs(base * VAT_RATE - *vat) > std::max(VAT_ABSOLUTE, VAT_SHARE * std::abs(base))) {
-            warnings.push_back(QStringLiteral("vat is not 15% of the lines (") + num_text(base) + " -> " +
-                               num_text(*vat) + ")");
+            warnings.push_back({WarningCode::vat_mismatch, {base, *vat}});
         }
     }
 }

@@ -23,6 +23,26 @@ struct FeeLine {
     bool operator==(const FeeLine&) const = default;
 };
 
+// What a document's figures show when they do not add up. Each code has its text in the catalogue
+// ("warning_" and the code), which names its figures in order. The cache stores the code as its number:
+// new codes go last.
+enum class WarningCode {
+    sum_mismatch,         // lines, VAT, total: the lines and their VAT do not make the total
+    vat_mismatch,         // base, VAT: the VAT is not 15% of the lines that carry it
+    deductions_mismatch,  // printed deductions, their parts: a payout's deductions are not its parts
+    branches_mismatch,    // no figures: a brand's branch pages do not add up to its total
+};
+inline constexpr WarningCode LAST_WARNING_CODE = WarningCode::branches_mismatch;
+
+struct Warning {
+    WarningCode code = WarningCode::sum_mismatch;
+    std::vector<double> figures = {};
+    // The warning in the program's own terms, for the command line and the tests ("sum mismatch: lines
+    // 100.0 + vat 15.0 != total 116.0"); people read the catalogue's text.
+    QString text() const;
+    bool operator==(const Warning&) const = default;
+};
+
 struct Statement {
     QString app;
     QString kind;  // invoice, ads_invoice, payout or orders
@@ -41,7 +61,7 @@ struct Statement {
     std::optional<double> total_inc;
     std::optional<double> net_payout;
     std::vector<Statement> children;
-    std::vector<QString> warnings;
+    std::vector<Warning> warnings;
     double exempt = 0.0;
     QString month;
 

@@ -1,12 +1,14 @@
 // The fields of a statement and of a fee line, listed once, in declaration order, for the code that
 // must handle every field alike: the parse cache's codec and the tests' dumps and comparisons.
 //
-// A field is a QString, a double, a long long, a QDate, a std::optional or a std::vector of one of
-// these, a std::pair of two, or a record with its own list here (FeeLine, Statement). Code that visits
+// A field is a QString, a double, a long long, a QDate, a code (an enum with its last value named by
+// last_code below), a std::optional or a std::vector of one of these, a std::pair of two, or a record with
+// its own list here (FeeLine, Warning, Statement). Code that visits
 // fields handles exactly these shapes and refuses to compile on any other, so that a field of a new
 // shape cannot be passed over quietly.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <optional>
 #include <tuple>
@@ -39,6 +41,14 @@ struct FieldList<FeeLine> {
         field("label", &FeeLine::label),
         field("category", &FeeLine::category),
         field("amount_ex", &FeeLine::amount_ex),
+    };
+};
+
+template <>
+struct FieldList<Warning> {
+    static constexpr auto fields = std::tuple{
+        field("code", &Warning::code),
+        field("figures", &Warning::figures),
     };
 };
 
@@ -87,6 +97,15 @@ void for_each_field_pair(A& a, B& b, F&& f) {
     std::apply([&](const auto&... fd) { (f(fd.name, a.*fd.member, b.*fd.member), ...); },
                FieldList<std::remove_const_t<A>>::fields);
 }
+
+// The last value of a code that a field may hold; a stored number beyond it is no code of this build.
+constexpr WarningCode last_code(WarningCode) {
+    return LAST_WARNING_CODE;
+}
+template <class T>
+concept Code = std::is_enum_v<T> && requires(T t) {
+    { last_code(t) } -> std::same_as<T>;
+};
 
 // The shapes a field may take, for the code that visits them.
 template <class T>
@@ -159,6 +178,8 @@ constexpr bool lists_every_field() {
 // A field added to the record and not to its list above stops the build here.
 static_assert(field_check::lists_every_field<FeeLine>(),
               "FieldList<FeeLine> must name every field of FeeLine");
+static_assert(field_check::lists_every_field<Warning>(),
+              "FieldList<Warning> must name every field of Warning");
 static_assert(field_check::lists_every_field<Statement>(),
               "FieldList<Statement> must name every field of Statement");
 

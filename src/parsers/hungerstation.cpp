@@ -179,7 +179,7 @@ std::vector<Statement> parse_hs(const std::vector<TextRow>& rows, const QString&
             double sum = 0.0;
             for (const auto& entry : remainders) sum += entry.second;
             if (std::abs(sum) > UNSPLIT_SHARE_MAX * std::max(1.0, brand.total_ex()))
-                brand.warnings.push_back(QStringLiteral("branch pages do not add up to the brand total"));
+                brand.warnings.push_back({WarningCode::branches_mismatch});
             Statement rest = new_statement(HUNGERSTATION, INVOICE, path);
             rest.branch = UNALLOCATED;
             rest.period_from = brand.period_from;

@@ -88,8 +88,7 @@ std::vector<Statement> parse_nuqta_payout(const std::vector<TextRow>& rows, cons
     st.total_inc = number_near(rows, QStringLiteral("Total deductions after VAT:"));
     st.net_payout = number_near(rows, QStringLiteral("Total revenue:"));
     if (deductions && std::abs(*deductions - st.total_ex()) > DEDUCTIONS_TOLERANCE) {
-        st.warnings.push_back(QStringLiteral("deductions ") + num_text(*deductions) +
-                              QStringLiteral(" != parts ") + num_text(st.total_ex()));
+        st.warnings.push_back({WarningCode::deductions_mismatch, {*deductions, st.total_ex()}});
     }
 
     const int head = find_row(rows, QStringLiteral(R"(^Branch \| orders count)"));

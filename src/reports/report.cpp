@@ -68,10 +68,9 @@ QString report_html(const std::vector<Statement>& statements, const Contract& co
             table(rows, true);
 
     QString items;
-    for (const Row& row : rows)
-        for (const QString& alert : flags(row, contract))
-            items += QStringLiteral("<li>") + app_cell(row.app) + u' ' + month_cell(row.month) +
-                     QStringLiteral(": ") + alert + QStringLiteral("</li>");
+    for (const Alert& alert : alerts(rows, contract))
+        items += QStringLiteral("<li>") + app_cell(alert.app) + u' ' + month_cell(alert.month) +
+                 QStringLiteral(": ") + alert_text(alert).toHtmlEscaped() + QStringLiteral("</li>");
     if (!items.isEmpty())
         html += QStringLiteral("<h3>") + tr(QStringLiteral("flags")) + QStringLiteral("</h3><ul>") + items +
                 QStringLiteral("</ul>");

@@ -230,8 +230,6 @@ std::vector<std::vector<Cell>> row_cells(const std::vector<Row>& rows) {
 }
 
 std::vector<Cell> document_values(const Statement& st) {
-    QStringList warnings;
-    for (const QString& w : st.warnings) warnings << w;
     return {app_name(st.app),
             tr(QStringLiteral("kind_") + st.kind),
             st.invoice_no,
@@ -243,7 +241,7 @@ std::vector<Cell> document_values(const Statement& st) {
             real_or_empty(st.vat),
             real_or_empty(st.total_inc),
             base_name(st.file),
-            warnings.isEmpty() ? tr(QStringLiteral("ok")) : warnings.join(QStringLiteral("; "))};
+            status_text(st)};
 }
 
 std::vector<Cell> note_values(const Skipped& s) {
@@ -260,6 +258,53 @@ int lang_index(const QString& code) {
 
 QString reason_name(SkipCode code) {
     return tr(QStringLiteral("reason_") + code_text(code));
+}
+
+QString message_number(double value) {
+    return QChar(0x200E) + num_text(value);
+}
+
+QString alert_text(const Alert& alert) {
+    switch (alert.kind) {
+        case AlertKind::over_contract:
+            // Arabic has always read these numbers without marks: the text stays as owners know it.
+            return tr(QStringLiteral("alert_over_contract"),
+                      {{QStringLiteral("rate"), alert.rate ? num_text(*alert.rate) : QString()},
+                       {QStringLiteral("cap"), alert.cap ? num_text(*alert.cap) : QString()}});
+        case AlertKind::no_sales:
+            return tr(QStringLiteral("alert_no_sales"));
+    }
+    return tr(QStringLiteral("flags"));
+}
+
+QString warning_text(const Warning& warning) {
+    static const char* const NAMES[] = {"a", "b", "c"};
+    TrValues values;
+    for (size_t i = 0; i < warning.figures.size() && i < std::size(NAMES); ++i)
+        values.emplace_back(QString::fromLatin1(NAMES[i]), message_number(warning.figures[i]));
+    QString key;
+    switch (warning.code) {
+        case WarningCode::sum_mismatch:
+            key = QStringLiteral("warning_sum_mismatch");
+            break;
+        case WarningCode::vat_mismatch:
+            key = QStringLiteral("warning_vat_mismatch");
+            break;
+        case WarningCode::deductions_mismatch:
+            key = QStringLiteral("warning_deductions_mismatch");
+            break;
+        case WarningCode::branches_mismatch:
+            key = QStringLiteral("warning_branches_mismatch");
+            break;
+    }
+    return tr(key, values);
+}
+
+QString status_text(const Statement& statement) {
+    if (statement.warnings.empty()) return tr(QStringLiteral("ok"));
+    QStringList texts;
+    for (const Warning& w : statement.warnings) texts << warning_text(w);
+    return texts.join(QStringLiteral("; "));
 }
 
 QString app_name(const QString& app) {
@@ -329,9 +374,8 @@ QString to_excel(const QString& path, const std::vector<Statement>& statements,
                                      {tr("detail"), NOTES_DETAIL_WIDTH}},
                                     notes);
         w.skip_row();
-        for (const Row& row : monthly)
-            for (const QString& alert : flags(row, contract))
-                w.write_row(ws, {app_name(row.app), row.month, row.branch, alert}, false);
+        for (const Alert& alert : alerts(monthly, contract))
+            w.write_row(ws, {app_name(alert.app), alert.month, QString(), alert_text(alert)}, false);
         failure = w.close();
     } catch (const Error& e) {
         std::error_code ignored;

@@ -26,6 +26,19 @@ QString app_name(const QString& app);
 // What a reason code means, in the current language ("Duplicate", "Cannot be read" …).
 QString reason_name(SkipCode code);
 
+// A number inside a message: its shortest exact form, with a left-to-right mark in front so that a minus
+// sign stays before its digits in right-to-left text.
+QString message_number(double value);
+
+// The alert in the current language ("Commission above the contract (24.5% > 22.0%)").
+QString alert_text(const Alert& alert);
+
+// The warning in the current language, its figures in their places.
+QString warning_text(const Warning& warning);
+
+// A document's warnings in the current language joined with "; ", or the catalogue's "OK" without any.
+QString status_text(const Statement& statement);
+
 // One cell: empty, text, real (formatted "#,##0.00") or integer.
 using Cell = std::variant<std::monostate, QString, double, long long>;
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -21,6 +22,12 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Keeta's agreed rate lives in its own member, which earlier versions read; the other apps' in one object.
+constexpr char KEETA[] = "keeta";
+constexpr char KEETA_CAP[] = "keeta_cap";
+constexpr char CONTRACT[] = "contract";
+constexpr double DEFAULT_KEETA_CAP = 22.0;
+
 // The fallback data folder bears the product name.
 constexpr char FALLBACK_NAME[] = "Corvane";
 
@@ -34,7 +41,7 @@ Json defaults() {
     d["language"] = "ar";
     d["theme"] = "dark";
     d["last_dir"] = "";
-    d["keeta_cap"] = 22.0;
+    d[KEETA_CAP] = DEFAULT_KEETA_CAP;
     d["branch_rules"] = "";
     return d;
 }
@@ -162,6 +169,36 @@ void Settings::set(const QString& key, const QString& value) {
 
 void Settings::set(const QString& key, double value) {
     impl_->values[key_of(key)] = value;
+}
+
+std::vector<std::pair<QString, double>> Settings::contract_rates() const {
+    std::vector<std::pair<QString, double>> out;
+    const auto cap = impl_->values.find(KEETA_CAP);
+    if (cap != impl_->values.end() && !cap->is_null()) {
+        const double rate = cap->is_number() ? cap->get<double>() : DEFAULT_KEETA_CAP;
+        out.emplace_back(QString::fromLatin1(KEETA), std::isfinite(rate) ? rate : DEFAULT_KEETA_CAP);
+    }
+    const auto contract = impl_->values.find(CONTRACT);
+    if (contract == impl_->values.end() || !contract->is_object()) return out;
+    for (const auto& [app, rate] : contract->items()) {
+        if (app == KEETA || !rate.is_number()) continue;
+        const double value = rate.get<double>();
+        if (std::isfinite(value)) out.emplace_back(QString::fromStdString(app), value);
+    }
+    return out;
+}
+
+void Settings::set_contract_rates(const std::vector<std::pair<QString, double>>& rates) {
+    Json others = Json::object();
+    Json cap = nullptr;
+    for (const auto& [app, rate] : rates) {
+        if (app == QLatin1String(KEETA))
+            cap = rate;
+        else
+            others[key_of(app)] = rate;
+    }
+    impl_->values[KEETA_CAP] = cap;
+    if (!others.empty() || impl_->values.contains(CONTRACT)) impl_->values[CONTRACT] = others;
 }
 
 bool Settings::save() const {

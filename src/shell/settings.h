@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace corvane {
 
@@ -20,7 +22,8 @@ QString data_dir();
 QString data_dir_in(const QString& base);
 
 // The settings: the defaults (language, theme, last_dir, keeta_cap, branch_rules, in that order), overlaid
-// by the file's members. Unknown members are kept and written back after the known ones.
+// by the file's members. Unknown members are kept and written back after the known ones; `contract` (the
+// agreed rates of the apps other than Keeta) is one of them until it is set.
 // The largest settings file that is read. A few short values and the user's branch rules fit in a few
 // kilobytes; a larger file is not one the window wrote, and is not worth the memory.
 inline constexpr qint64 MAX_SETTINGS_BYTES = qint64(4) << 20;
@@ -48,6 +51,15 @@ class Settings {
 
     void set(const QString& key, const QString& value);
     void set(const QString& key, double value);
+
+    // The agreed commission rates in percent, app key -> rate, Keeta first. Keeta's is `keeta_cap`, the
+    // member that earlier versions read and write: null means no agreement, and any other value that is no
+    // finite number the built-in 22.0, so that a hand-edited cap never switches the alert off. The other
+    // apps' rates are the members of the `contract` object that are finite numbers.
+    std::vector<std::pair<QString, double>> contract_rates() const;
+    // Stores the rates as contract_rates reads them: Keeta's in keeta_cap (null without one), the others
+    // in `contract`, which is written only once it holds something.
+    void set_contract_rates(const std::vector<std::pair<QString, double>>& rates);
 
     // Writes the whole map, replacing the file in one step. False when it could not be written, when
     // something other than a regular file (a folder, a pipe, a device) stands in the file's place, or when

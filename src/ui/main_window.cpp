@@ -563,12 +563,10 @@ void MainWindow::refresh_all() {
 
     std::vector<TableRow> doc_rows;
     for (const Statement& s : statements) {
-        const QString warnings = QStringList(s.warnings.begin(), s.warnings.end()).join(QStringLiteral("; "));
-        doc_rows.push_back({app_name(s.app), corvane::tr(QStringLiteral("kind_") + s.kind), s.invoice_no,
-                            s.month,
-                            date_text(s.period_from) + QStringLiteral(" → ") + date_text(s.period_to),
-                            TableCell(money(s.total_inc), s.total_inc.value_or(0.0)), base_name(s.file),
-                            warnings.isEmpty() ? text("ok") : warnings});
+        doc_rows.push_back(
+            {app_name(s.app), corvane::tr(QStringLiteral("kind_") + s.kind), s.invoice_no, s.month,
+             date_text(s.period_from) + QStringLiteral(" → ") + date_text(s.period_to),
+             TableCell(money(s.total_inc), s.total_inc.value_or(0.0)), base_name(s.file), status_text(s)});
     }
     QStringList doc_headers;
     for (const char* key : {"app", "kind", "invoice_no", "month", "period", "total_ded", "file", "status"})
@@ -577,9 +575,8 @@ void MainWindow::refresh_all() {
 
     std::vector<TableRow> notes;
     const Contract c = contract();
-    for (const Row& r : monthly)
-        for (const QString& alert : flags(r, c))
-            notes.push_back({text("flags"), app_name(r.app) + u' ' + r.month, alert});
+    for (const Alert& alert : alerts(monthly, c))
+        notes.push_back({text("flags"), app_name(alert.app) + u' ' + alert.month, alert_text(alert)});
     std::vector<std::pair<QString, int>> dups_by_app;
     for (const Skipped& s : skipped) {
         if (s.reason.code != SkipCode::duplicate || s.app.isEmpty()) continue;

@@ -207,7 +207,8 @@ TEST(Rows, TotalPercentagesStandOnTheMonthsWithSales) {
     const Row& april = monthly[2];
     ASSERT_EQ(april.month, "2025-04");
     ASSERT_EQ(april.app, "keeta");
-    EXPECT_EQ(flags(april, DEFAULT_CONTRACT), std::vector<QString>{"لا توجد مبيعات في المستندات"});
+    const std::vector<Alert> no_sales = {{AlertKind::no_sales, "keeta", "2025-04"}};
+    EXPECT_TRUE(alerts(april, DEFAULT_CONTRACT) == no_sales);
 
     const Row& nuqta = totals[1];
     EXPECT_EQ(nuqta.total_inc(), 69.0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -45,7 +46,7 @@ PdfResult rich_result() {
     st.add("Marketing", "ads", -0.0);
     st.vat = -0.0;
     st.total_inc = 1e300;
-    st.warnings = {"sum mismatch: lines 1.0 + vat 2.0 != total 3.0"};
+    st.warnings = {{WarningCode::sum_mismatch, {1.0, 2.0, 3.0}}, {WarningCode::branches_mismatch}};
     st.exempt = 12.5;
     Statement child = st;
     child.branch = "(غير موزع على فرع)";
@@ -57,6 +58,9 @@ PdfResult rich_result() {
             Skipped{"f", {SkipCode::unknown, "Jahez: table not found", "jahez"}, ""}};
 }
 
+// A figure no other field of the crafted entry holds.
+constexpr double WARNING_MARKER = 12345.678;
+
 // The entry's body followed by a checksum that fits it.
 QByteArray signed_again(const QByteArray& body) {
     Sha256 sha;
@@ -65,26 +69,40 @@ QByteArray signed_again(const QByteArray& body) {
 }
 
 // An entry that the decoder takes for sound up to a list whose count says `count`: a statement with one
-// fee line, one detail line and one warning, the count of the list that holds `marker` replaced, and
-// `padding` zero bytes before a checksum that fits. The padding lets a huge count pass a check against
-// the bytes left.
-QByteArray crafted(const QString& marker, quint32 count, qsizetype padding) {
+// fee line, one detail line and one warning, the count of the list whose element starts with `marker`
+// replaced, and `padding` zero bytes before a checksum that fits. The padding lets a huge count pass a
+// check against the bytes left.
+QByteArray crafted(const QByteArray& marker, quint32 count, qsizetype padding) {
     Statement st;
     st.app = "jahez";
     st.lines = {{"line-marker", 1.0}};
     st.detail = {{"detail-marker", "other", 1.0}};
-    st.warnings = {"warning-marker"};
+    st.warnings = {{WarningCode::vat_mismatch, {WARNING_MARKER}}};
     QByteArray entry = encode_entry("/in/x.pdf", "", {{st}, std::nullopt});
-    QByteArray list(4, '\0');  // a count of one, then the marker as a stored text
+    QByteArray list(4, '\0');  // a count of one, then the marked element
     qToBigEndian<quint32>(1, list.data());
-    QByteArray text(4, '\0');
-    qToBigEndian<quint32>(static_cast<quint32>(marker.size() * 2), text.data());
-    for (QChar c : marker) text += QByteArray{'\0', char(c.unicode())};
-    const qsizetype at = entry.indexOf(list + text);
+    const qsizetype at = entry.indexOf(list + marker);
     if (at < 0) return {};
     qToBigEndian<quint32>(count, entry.data() + at);
     entry.chop(32);
     return signed_again(entry + QByteArray(padding, '\0'));
+}
+
+// A text as the entry stores it.
+QByteArray stored_text(const QString& text) {
+    QByteArray out(4, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(text.size() * 2), out.data());
+    for (QChar c : text) out += QByteArray{'\0', char(c.unicode())};
+    return out;
+}
+
+// A warning as the entry stores it: its code, and a list of one figure.
+QByteArray stored_warning() {
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_6_4);
+    s << quint8(WarningCode::vat_mismatch) << quint32(1) << WARNING_MARKER;
+    return out;
 }
 
 // An entry whose set-aside record ("f", refused as unknown) carries the code byte `code` instead.
@@ -110,6 +128,8 @@ void set_non_default(T& v, int depth = 0) {
         v = -(1LL << 40);
     } else if constexpr (std::is_same_v<T, QDate>) {
         v = QDate(2024, 2, 29);
+    } else if constexpr (Code<T>) {
+        v = last_code(T{});
     } else if constexpr (is_optional_v<T>) {
         v.emplace();
         set_non_default(*v, depth);
@@ -219,8 +239,11 @@ TEST(CacheEntry, AHugeCountCostsLittle) {
     // A count as large as the bytes left, with nothing but zeros behind it: an entry of 8 MiB that would
     // ask for hundreds of MB of empty elements.
     constexpr qsizetype SIZE = 8 << 20;
-    for (const char* marker : {"line-marker", "detail-marker", "warning-marker"}) {
-        SCOPED_TRACE(marker);
+    const std::pair<const char*, QByteArray> markers[] = {{"lines", stored_text("line-marker")},
+                                                          {"detail", stored_text("detail-marker")},
+                                                          {"warnings", stored_warning()}};
+    for (const auto& [list, marker] : markers) {
+        SCOPED_TRACE(list);
         ASSERT_TRUE(decode_entry(crafted(marker, 1, 0), "/in/x.pdf", "")) << "the crafted entry is sound";
         const QByteArray entry = crafted(marker, SIZE, SIZE);
         test::PeakMemory memory;

@@ -310,14 +310,45 @@ TEST_F(IngestTest, SameInvoiceNumberKeepsTheFirstRead) {
     write_file(at("a.pdf"), "app=jahez inv=9");
     write_file(at("b.pdf"), "app=jahez inv=9 other bytes");
     write_file(at("c.pdf"), "app=keeta inv=9");
-    write_file(at("d.pdf"), "app=jahez");
-    write_file(at("e.pdf"), "app=jahez  ");
+    write_file(at("d.pdf"), "app=nuqta from=2025-03-01");
+    write_file(at("e.pdf"), "app=nuqta from=2025-03-16");
+    write_file(at("f.pdf"), "app=nuqta from=2025-03-16 other bytes");
     IngestResult r = read({dir.path()});
-    ASSERT_EQ(r.statements.size(), 4u);  // a, c and both statements without a number
-    ASSERT_EQ(r.skipped.size(), 1u);
+    ASSERT_EQ(r.statements.size(), 4u);  // a, c and the two periods without a number
+    ASSERT_EQ(r.skipped.size(), 2u);
     EXPECT_EQ(r.skipped[0].file, at("b.pdf"));
     EXPECT_EQ(r.skipped[0].reason.text(), "duplicate: same invoice number as a.pdf");
     EXPECT_EQ(r.skipped[0].app, "");
+    EXPECT_EQ(r.skipped[1].file, at("f.pdf"));
+    EXPECT_EQ(r.skipped[1].reason.text(), "duplicate: same document as e.pdf");
+}
+
+TEST_F(IngestTest, APayoutSavedTwiceCountsOnce) {
+    // A payout report has no number: a copy that differs by a byte (saved again by a viewer, or sitting in
+    // a ZIP of another download) says the same and is set aside; another period's report stays.
+    const QString payout =
+        QStringLiteral(CORVANE_FIXTURES "/../../samples/2025-03/nuqta-payout-2025-03-16.pdf");
+    QFile in(payout);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    QDir().mkpath(at("2025-03"));
+    write_file(at("2025-03/a-payout.pdf"), bytes);
+    write_file(at("2025-03/b-payout (1).pdf"), bytes + "\n");
+    write_zip(at("2025-03/c-download.zip"), {{"payout.pdf", bytes + "\n\n"}});
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(CORVANE_FIXTURES "/nuqta/nuqta-payout.pdf"), at("2025-03/d-other.pdf")));
+
+    const IngestResult r = ingest({at("2025-03")});
+    ASSERT_EQ(r.statements.size(), 2u) << testing::PrintToString(reasons(r));
+    EXPECT_EQ(r.statements[1].file, at("2025-03/d-other.pdf"));  // other figures
+    std::vector<std::pair<QString, std::string>> dropped;
+    for (const Skipped& s : r.skipped) dropped.emplace_back(s.file, s.reason.text().toStdString());
+    const QString copy = at("2025-03/b-payout (1).pdf"),
+                  member = at("2025-03/c-download.zip") + "::payout.pdf";
+    EXPECT_EQ(dropped, (std::vector<std::pair<QString, std::string>>{
+                           {copy, "duplicate: same document as a-payout.pdf"},
+                           {member, "duplicate: same document as a-payout.pdf"}}));
+    for (const Skipped& s : r.skipped) EXPECT_EQ(s.reason.code, SkipCode::duplicate);
 }
 
 TEST_F(IngestTest, ReadsAMrsoolOrdersWorkbookWithTheMonthOfItsFolder) {

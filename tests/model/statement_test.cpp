@@ -58,7 +58,7 @@ TEST(Statement, CheckWarnsWhenTheDocumentDoesNotAddUp) {
         st.exempt = c.exempt;
         st.check();
         std::vector<std::string> got;
-        for (const auto& w : st.warnings) got.push_back(w.toStdString());
+        for (const auto& w : st.warnings) got.push_back(w.text().toStdString());
         EXPECT_EQ(got, c.want) << "lines " << c.lines;
     }
 }

@@ -132,7 +132,8 @@ TEST(HungerStationAds, TotalsAfterSar) {
     EXPECT_EQ(st.vat, 45.0);
     EXPECT_EQ(st.total_inc, 345.0);
     // No bookings: the self-check compares the totals with no lines.
-    EXPECT_EQ(st.warnings, std::vector<QString>{"sum mismatch: lines 0.0 + vat 45.0 != total 345.0"});
+    EXPECT_EQ(test::warning_texts(st),
+              std::vector<QString>{"sum mismatch: lines 0.0 + vat 45.0 != total 345.0"});
 
     st = parse({"VAT Value", "SAR 45.00", "Total VAT Value | SAR 1.00",
                 "Total Invoice Value After VAT | 345.00 SAR"});

@@ -366,7 +366,8 @@ TEST(HungerStation, WhatBranchPagesLeaveOutBecomesOneMoreChild) {
             EXPECT_EQ(rest.period_from, QDate(2025, 3, 1));
             EXPECT_FALSE(rest.vat || rest.total_inc || rest.sales_inc || rest.orders);
         }
-        EXPECT_EQ(st.warnings, c.warned ? std::vector<QString>{warning} : std::vector<QString>{}) << why;
+        EXPECT_EQ(test::warning_texts(st), c.warned ? std::vector<QString>{warning} : std::vector<QString>{})
+            << why;
     }
     // Without branch pages nothing is split, so nothing is left over.
     EXPECT_TRUE(parse({COVER, page({}, brand)}).children.empty());

@@ -6,6 +6,7 @@
 
 #include "common/error.h"
 #include "support/rows.h"
+#include "support/statements.h"
 
 using namespace corvane;
 using corvane::test::make_rows;
@@ -144,5 +145,6 @@ TEST(Jahez, OddLayoutsStillGiveAStatement) {
         parse({"Jahez International", "Total (Excluding VAT) | 0", "Unit price",
                "Commission | 1 | 1 | 1 | 15% | 1", "Total VAT | 15.00", "Total Due Amount | 115.00"});
     EXPECT_TRUE(st.lines.empty());
-    EXPECT_EQ(st.warnings, std::vector<QString>{"sum mismatch: lines 0.0 + vat 15.0 != total 115.0"});
+    EXPECT_EQ(test::warning_texts(st),
+              std::vector<QString>{"sum mismatch: lines 0.0 + vat 15.0 != total 115.0"});
 }

@@ -83,7 +83,7 @@ TEST(Mrsool, ReadsAWholeInvoice) {
     EXPECT_EQ(st.detail, want);
     EXPECT_EQ(st.vat, 186.0);
     EXPECT_EQ(st.total_inc, 1426.0);
-    EXPECT_TRUE(st.warnings.empty()) << st.warnings.front().toStdString();
+    EXPECT_TRUE(st.warnings.empty()) << st.warnings.front().text().toStdString();
     EXPECT_EQ(st.branch, "");
     EXPECT_FALSE(st.sales_inc || st.orders || st.net_payout || st.month.size());
 }
@@ -303,5 +303,5 @@ TEST(Mrsool, ReadsTheInvoiceFixtureEndToEnd) {
                                                                  {"other", 12.00}}));
     EXPECT_EQ(st.vat, 336.25);
     EXPECT_EQ(st.total_inc, 2577.88);
-    EXPECT_TRUE(st.warnings.empty()) << st.warnings.front().toStdString();
+    EXPECT_TRUE(st.warnings.empty()) << st.warnings.front().text().toStdString();
 }

@@ -156,7 +156,7 @@ TEST(Ninja, TotalsComeFromTheRowAboveTheirLabels) {
     // Figures that do not add up are returned with the self-check's warning.
     st = parse(document(CHARGES, {"Total Amount Excl. VAT", "1,638.65", "Total VAT Amount", "12,700.00",
                                   "Total Amount Incl. VAT"}));
-    EXPECT_EQ(st.warnings,
+    EXPECT_EQ(test::warning_texts(st),
               std::vector<QString>{"sum mismatch: lines 11009.3 + vat 1638.65 != total 12700.0"});
 }
 

@@ -172,7 +172,7 @@ TEST(NuqtaPayout, DeductionsAreCrossCheckedBeforeTheSelfCheck) {
                             "Transaction processing fees: | " + c.processing, "Bank fees: | 5.00",
                             "Total Deductions: | 120.00"};
         if (!c.vat.isEmpty()) rows << c.vat;
-        EXPECT_EQ(payout(rows).warnings, c.warnings) << c.processing.toStdString();
+        EXPECT_EQ(test::warning_texts(payout(rows)), c.warnings) << c.processing.toStdString();
     }
 }
 

@@ -233,11 +233,11 @@ TEST_F(Report, ShowsTotalsMonthsAndAlerts) {
                   "Keeta 2025-03 1,150.00 345.00 0.00 0.00 0.00 0.00 340.00 29.57% 70.43",
               }));
 
-    // One item per alert, in row order, each opening with the app and the month; the alert texts are Arabic.
+    // One item per alert, in row order, each opening with the app and the month, in the report's language.
     const auto alerts = section(rows, "Alerts");
     ASSERT_EQ(alerts.size(), 2u);
     EXPECT_TRUE(alerts[0].startsWith("The Chefz 2025-03: ")) << alerts[0].toStdString();
-    EXPECT_TRUE(alerts[0].contains(QStringLiteral("لا توجد مبيعات في المستندات"))) << alerts[0].toStdString();
+    EXPECT_TRUE(alerts[0].contains("No sales in the documents")) << alerts[0].toStdString();
     EXPECT_TRUE(alerts[1].startsWith("Keeta 2025-03: ")) << alerts[1].toStdString();
     EXPECT_TRUE(alerts[1].contains("34.5")) << alerts[1].toStdString();
 

@@ -70,7 +70,8 @@ std::vector<Statement> statements() {
     keeta.month = "2025-03";
     keeta.add("Commission", "commission", 230.0);
     keeta.sales_inc = 1150.0;
-    keeta.warnings = {"sum mismatch: a", "vat is not 15% of the lines (b)"};
+    keeta.warnings = {{WarningCode::sum_mismatch, {230.0, 0.0, 1.0}},
+                      {WarningCode::vat_mismatch, {230.0, 0.0}}};
 
     Statement odd;
     odd.app = "talabat";
@@ -140,7 +141,10 @@ TEST(Workbook, ArabicWorkbookAsASpreadsheetReaderSeesIt) {
     EXPECT_EQ(cell(docs, "K2")["value"].toString(), "jahez.pdf");
     EXPECT_EQ(cell(docs, "K3")["value"].toString(), "keeta.pdf");
     EXPECT_EQ(cell(docs, "L2")["value"].toString(), tr("ok"));
-    EXPECT_EQ(cell(docs, "L3")["value"].toString(), "sum mismatch: a; vat is not 15% of the lines (b)");
+    // Each warning in Arabic with its figures, each figure marked left to right.
+    EXPECT_EQ(cell(docs, "L3")["value"].toString(),
+              QString::fromUtf8("البنود \u200e230.0 + الضريبة \u200e0.0 لا تساوي الإجمالي \u200e1.0; "
+                                "الضريبة \u200e0.0 ليست 15% من البنود \u200e230.0"));
     EXPECT_EQ(shown_width(docs, "K"), 50.0);
     EXPECT_EQ(shown_width(docs, "L"), 30.0);
 
@@ -269,4 +273,30 @@ TEST(Workbook, ACellPastTheLastRowFailsTheExport) {
         EXPECT_TRUE(e.message().contains("A1048577")) << e.what();
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST(Workbook, AlertsAndWarningsInEachLanguage) {
+    const Alert over{AlertKind::over_contract, "keeta", "2025-03", 26.45, 22.0};
+    const Alert none{AlertKind::no_sales, "keeta", "2025-03"};
+    const Warning vat{WarningCode::vat_mismatch, {-23.0, 1.5}};
+    struct Case {
+        const char* lang;
+        QString over, none, vat;
+    };
+    const Case cases[] = {
+        // Arabic alerts read exactly as they always have.
+        {"ar", QString::fromUtf8("عمولة أعلى من العقد (26.45% > 22.0%)"),
+         QString::fromUtf8("لا توجد مبيعات في المستندات"),
+         QString::fromUtf8("الضريبة \u200e1.5 ليست 15% من البنود \u200e-23.0")},
+        {"en", "Commission above the contract (26.45% > 22.0%)", "No sales in the documents",
+         QString::fromUtf8("VAT \u200e1.5 is not 15% of the lines \u200e-23.0")},
+        {"fr", "Commission supérieure au contrat (26.45 % > 22.0 %)", "Aucune vente dans les documents",
+         QString::fromUtf8("La TVA \u200e1.5 n'est pas 15 % des lignes \u200e-23.0")},
+    };
+    for (const auto& c : cases) {
+        LangGuard lang(c.lang);
+        EXPECT_EQ(alert_text(over), c.over) << c.lang;
+        EXPECT_EQ(alert_text(none), c.none) << c.lang;
+        EXPECT_EQ(warning_text(vat), c.vat) << c.lang;
+    }
 }

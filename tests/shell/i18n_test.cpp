@@ -101,7 +101,13 @@ TEST_F(I18n, CatalogueHoldsEveryKeyOnceWithThreeTexts) {
                               "generated",
                               "vat_note",
                               "unallocated",
-                              "branch_map_help"};
+                              "branch_map_help",
+                              "alert_over_contract",
+                              "alert_no_sales",
+                              "warning_sum_mismatch",
+                              "warning_vat_mismatch",
+                              "warning_deductions_mismatch",
+                              "warning_branches_mismatch"};
     for (const QString& k : keys) EXPECT_TRUE(has_key(k)) << k.toStdString();
 
     QSet<QString> seen;

@@ -64,6 +64,7 @@ inline PdfResult fake_pdf(const PdfInput& pdf, const QString& display) {
     for (const QString& word : text.split(u' ')) {
         if (word.startsWith("app=")) st.app = word.mid(4);
         if (word.startsWith("inv=")) st.invoice_no = word.mid(4);
+        if (word.startsWith("from=")) st.period_from = QDate::fromString(word.mid(5), Qt::ISODate);
     }
     return {{st}, std::nullopt};
 }

@@ -21,6 +21,13 @@
 
 namespace corvane::test {
 
+// The warnings' texts, as the command line writes them.
+inline std::vector<QString> warning_texts(const Statement& st) {
+    std::vector<QString> out;
+    for (const Warning& w : st.warnings) out.push_back(w.text());
+    return out;
+}
+
 // The text of one value in a dump: absent optionals as "-", numbers in their shortest exact form.
 template <class T>
 std::string value_text(const T& v) {
@@ -32,8 +39,20 @@ std::string value_text(const T& v) {
         return std::to_string(v);
     } else if constexpr (std::is_same_v<T, QDate>) {
         return v.toString(Qt::ISODate).toStdString();
+    } else if constexpr (Code<T>) {
+        std::string text = "code ";
+        text += std::to_string(static_cast<int>(v));
+        return text;
     } else if constexpr (is_optional_v<T>) {
         return v ? value_text(*v) : std::string("-");
+    } else if constexpr (is_vector_v<T>) {
+        std::string text = "[";
+        for (const auto& element : v) {
+            if (text.size() > 1) text += ' ';
+            text += value_text(element);
+        }
+        text += ']';
+        return text;
     } else if constexpr (is_pair_v<T>) {
         return value_text(v.first) + " " + value_text(v.second);
     } else if constexpr (FieldRecord<T>) {

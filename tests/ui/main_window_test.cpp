@@ -301,7 +301,7 @@ TEST_F(WindowTest, ExportWritesAWorkbookOrSaysWhyNot) {
     EXPECT_EQ(book.titles()[0], "Summary");
     const XlsxSheet notes = book.sheet(4);
     ASSERT_FALSE(notes.rows.empty());
-    EXPECT_EQ(xlsx_text(notes.rows.back()[3]), QString::fromUtf8("عمولة أعلى من العقد (26.45% > 22.0%)"));
+    EXPECT_EQ(xlsx_text(notes.rows.back()[3]), "Commission above the contract (26.45% > 22.0%)");
 
     // A folder that does not exist: the reason in the status line, no file, the data kept.
     target = dir.filePath("missing/out.xlsx");
