@@ -90,7 +90,8 @@ int cli_analyze(const ListedFile& folder, const QString& out_xlsx, std::ostream&
         return 1;
     }
     try {
-        to_excel(out_xlsx, result.statements, result.skipped, DEFAULT_CONTRACT);
+        // The agreed rates of the settings, as the window uses them, so that both give the same alerts.
+        to_excel(out_xlsx, result.statements, result.skipped, contract_from(settings.contract_rates()));
     } catch (const std::exception& e) {
         err << e.what() << std::endl;
         return 1;

@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <zip.h>
 
 #include "support/files.h"
+#include "xlsx/xlsx_reader.h"
 
 using namespace corvane;
 
@@ -221,5 +224,33 @@ TEST(Program, CommandLineLeavesTheWindowAndThePdfLibraryInModules) {
     EXPECT_TRUE(said.contains("the PDF reader cannot be loaded")) << said.toStdString();
     EXPECT_FALSE(QFile::exists(out.filePath("alone.xlsx")));
     EXPECT_TRUE(QDir(dir.filePath("data/cache")).isEmpty());
+}
+
+// The command line takes the agreed rates from the settings, as the window does: a Ninja rate of 5% raises a
+// Ninja alert in the workbook (the sample Jahez invoices state no sales, so Jahez has no rate to compare).
+// The program runs from a folder of its own, with its modules and its settings.
+TEST(Program, CommandLineUsesTheAgreedRatesOfTheSettings) {
+    QTemporaryDir dir;
+    const QString built = QFileInfo(CORVANE_PROGRAM).absolutePath();
+    for (const QString& file : {QString("corvane"), QString("corvane-pdf.so"), QString("corvane-window.so")})
+        ASSERT_TRUE(QFile::copy(built + "/" + file, dir.filePath(file))) << file.toStdString();
+    QFile::setPermissions(dir.filePath("corvane"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("data")));
+    test::write_file(dir.filePath("data/settings.json"),
+                     R"({"language": "en", "keeta_cap": null, "contract": {"jahez": 5, "ninja": 5}})");
+
+    QProcess analyze;
+    analyze.start(dir.filePath("corvane"),
+                  {"--analyze", QStringLiteral(CORVANE_FIXTURES "/../../samples"), dir.filePath("out.xlsx")});
+    ASSERT_TRUE(analyze.waitForFinished(120000));
+    ASSERT_EQ(analyze.readAllStandardOutput().trimmed(), "statements=11 skipped=6 warnings=0")
+        << analyze.readAllStandardError().toStdString();
+    const XlsxSheet notes = XlsxReader(dir.filePath("out.xlsx")).sheet(4);
+    QStringList alerts;
+    for (const auto& row : notes.rows)
+        if (row.size() > 3) alerts << xlsx_text(row[0]) + " " + xlsx_text(row[1]) + ": " + xlsx_text(row[3]);
+    EXPECT_TRUE(alerts.contains("Ninja 2025-04: Commission above the contract (25.1% > 5.0%)"))
+        << alerts.join("\n").toStdString();
+    EXPECT_TRUE(alerts.filter("Keeta").filter("Commission above").isEmpty()) << "no Keeta agreement";
 }
 #endif

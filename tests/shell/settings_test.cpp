@@ -65,6 +65,39 @@ TEST(Settings, MissingFileGivesDefaultsAndRoundTrips) {
     EXPECT_EQ(back.number("window_width", -1), 1200.0);
 }
 
+TEST(Settings, AgreedRatesKeepKeetaInTheMemberEarlierVersionsRead) {
+    using Rates = std::vector<std::pair<QString, double>>;
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("settings.json");
+    // A file of an earlier version: its Keeta cap is Keeta's agreed rate, and no other app has one.
+    write_all(path, R"({"language": "en", "keeta_cap": 20.5})");
+    Settings s(path);
+    EXPECT_EQ(s.contract_rates(), (Rates{{"keeta", 20.5}}));
+    EXPECT_EQ(Settings(tmp.filePath("none.json")).contract_rates(), (Rates{{"keeta", 22.0}}));
+
+    s.set_contract_rates({{"keeta", 19.0}, {"jahez", 5.0}, {"hungerstation", 18.25}});
+    ASSERT_TRUE(s.save());
+    const QByteArray file = read_all(path);
+    EXPECT_TRUE(file.contains("\"keeta_cap\": 19.0")) << file.toStdString();
+    EXPECT_TRUE(file.contains("\"contract\": {\n    \"jahez\": 5.0,\n    \"hungerstation\": 18.25\n  }"))
+        << file.toStdString();
+    EXPECT_EQ(Settings(path).contract_rates(),
+              (Rates{{"keeta", 19.0}, {"jahez", 5.0}, {"hungerstation", 18.25}}));
+    EXPECT_EQ(Settings(path).number("keeta_cap", -1), 19.0) << "as an earlier version reads it";
+
+    // No Keeta agreement is a null cap, which an earlier version reads as its default.
+    s.set_contract_rates({{"jahez", 5.0}});
+    EXPECT_EQ(s.contract_rates(), (Rates{{"jahez", 5.0}}));
+    EXPECT_EQ(s.number("keeta_cap", -1), -1);
+
+    // Hand-edited values: a cap that is no number keeps the built-in rate; other rates that are no numbers
+    // are no agreement.
+    write_all(path, R"({"keeta_cap": "high", "contract": {"jahez": "5", "ninja": 7, "keeta": 30}})");
+    EXPECT_EQ(Settings(path).contract_rates(), (Rates{{"keeta", 22.0}, {"ninja", 7.0}}));
+    write_all(path, R"({"contract": [1, 2]})");
+    EXPECT_EQ(Settings(path).contract_rates(), (Rates{{"keeta", 22.0}}));
+}
+
 TEST(Settings, PartialFileIsCompletedByDefaults) {
     QTemporaryDir tmp;
     const QString path = tmp.filePath("settings.json");
