@@ -58,11 +58,29 @@ constexpr double NOTES_FILE_WIDTH = 60;
 constexpr double NOTES_STATUS_WIDTH = 40;
 constexpr double NOTES_DETAIL_WIDTH = 60;
 
-// One column of a sheet: its header and, for a column of long texts, its fixed width.
+// What a column holds, for its number format: a plain real ("#,##0.00"), or a percentage kept as its
+// number of percent (22.55), which the format shows with its sign without scaling it.
+enum class Shown { amount, percent };
+
+// One column of a sheet: its header, for a column of long texts its fixed width, and how its reals show.
 struct Column {
     QString header;
     std::optional<double> width = std::nullopt;
+    Shown shown = Shown::amount;
 };
+
+// The number formats of reals: amounts and percentages, with thousands separators and two decimals.
+constexpr char AMOUNT_FORMAT[] = "#,##0.00";
+constexpr char PERCENT_FORMAT[] = "#,##0.00\"%\"";
+
+// Printed, every sheet is an A4 page on its side (paper code 9), scaled to one page wide, as many pages
+// long as it needs, with its header row on top of each.
+constexpr uint8_t PAPER_A4 = 9;
+
+// A header row line, in points, and the most lines a header may take: a long header wraps in a taller row
+// rather than being cut by its column.
+constexpr double HEADER_LINE_HEIGHT = 15;
+constexpr int HEADER_MAX_LINES = 6;
 
 // Excel holds at most this many characters in a cell, counted in UTF-16 units; the writer refuses a longer
 // text (it counts code points, never more than units, so a text cut here always passes).
@@ -120,13 +138,21 @@ class CLocaleOnThisThread {
 
 // Every call that can fail is checked: a cell the writer refuses would otherwise leave a quiet gap in a
 // workbook that looks whole. A failure throws Error with the place and the writer's reason.
+// How many lines a header of this many characters takes in a wrapped cell of this width (in characters,
+// less the cell's own padding).
+int lines_needed(double chars, double width) {
+    const double per_line = std::max(1.0, width - 2);
+    return std::max(1, static_cast<int>(std::ceil(chars / per_line)));
+}
+
 class Writer {
   public:
     explicit Writer(const std::string& path) : wb_(workbook_new(path.c_str())) {
         if (!wb_) throw Error(QStringLiteral("cannot create the workbook"));
         header_ = workbook_add_format(wb_);
         number_ = workbook_add_format(wb_);
-        if (!header_ || !number_) throw Error(QStringLiteral("cannot add a cell format"));
+        percent_ = workbook_add_format(wb_);
+        if (!header_ || !number_ || !percent_) throw Error(QStringLiteral("cannot add a cell format"));
         format_set_bold(header_);
         format_set_font_color(header_, HEADER_TEXT);
         format_set_pattern(header_, LXW_PATTERN_SOLID);
@@ -134,7 +160,8 @@ class Writer {
         format_set_align(header_, LXW_ALIGN_CENTER);
         format_set_align(header_, LXW_ALIGN_VERTICAL_CENTER);
         format_set_text_wrap(header_);
-        format_set_num_format(number_, "#,##0.00");
+        format_set_num_format(number_, AMOUNT_FORMAT);
+        format_set_num_format(percent_, PERCENT_FORMAT);
     }
     ~Writer() {
         if (wb_) workbook_close(wb_);  // only after a failure elsewhere; the file is discarded then
@@ -154,21 +181,34 @@ class Writer {
                   worksheet_write_string(ws, 0, col, utf8(cell_text(columns[c].header)).c_str(), header_));
         }
         next_row_ = 1;
-        for (const auto& row : rows) write_row(ws, row, true);
+        std::vector<lxw_format*> formats;
+        for (const Column& column : columns)
+            formats.push_back(column.shown == Shown::percent ? percent_ : number_);
+        for (const auto& row : rows) write_row(ws, row, formats);
+        int header_lines = 1;
         for (size_t c = 0; c < columns.size(); ++c) {
-            const double by_header =
-                static_cast<double>(columns[c].header.toUcs4().size()) + HEADER_WIDTH_MARGIN;
-            const double width =
-                columns[c].width.value_or(std::clamp(by_header, MIN_COLUMN_WIDTH, MAX_COLUMN_WIDTH));
+            const double header_chars = static_cast<double>(columns[c].header.toUcs4().size());
+            const double width = columns[c].width.value_or(
+                std::clamp(header_chars + HEADER_WIDTH_MARGIN, MIN_COLUMN_WIDTH, MAX_COLUMN_WIDTH));
             const auto col = static_cast<lxw_col_t>(c);
             check(ws, 0, col, worksheet_set_column(ws, col, col, width, nullptr));
+            header_lines = std::max(header_lines, lines_needed(header_chars, width));
         }
-        // Returns nothing: it only records the pane, which cannot fail for the first row.
+        check(
+            ws, 0, 0,
+            worksheet_set_row(ws, 0, HEADER_LINE_HEIGHT * std::min(header_lines, HEADER_MAX_LINES), nullptr));
+        // These return nothing: they only record the pane and the page set-up.
         worksheet_freeze_panes(ws, 1, 0);
+        worksheet_set_paper(ws, PAPER_A4);
+        worksheet_set_landscape(ws);
+        worksheet_fit_to_pages(ws, 1, 0);
+        check(ws, 0, 0, worksheet_repeat_rows(ws, 0, 0));
         return ws;
     }
 
-    void write_row(lxw_worksheet* ws, const std::vector<Cell>& cells, bool formatted) {
+    // Writes a row of cells; a real takes the format of its column, or none past the given formats.
+    void write_row(lxw_worksheet* ws, const std::vector<Cell>& cells,
+                   const std::vector<lxw_format*>& formats = {}) {
         const lxw_row_t r = next_row_++;
         for (size_t c = 0; c < cells.size(); ++c) {
             const auto col = static_cast<lxw_col_t>(c);
@@ -177,8 +217,9 @@ class Writer {
             } else if (const auto* real = std::get_if<double>(&cells[c])) {
                 // A spreadsheet has no infinite number: the writer would store "INF" and damage the file.
                 if (std::isfinite(*real)) {
-                    check(ws, r, col,
-                          worksheet_write_number(ws, r, col, *real, formatted ? number_ : nullptr));
+                    check(
+                        ws, r, col,
+                        worksheet_write_number(ws, r, col, *real, c < formats.size() ? formats[c] : nullptr));
                 } else {
                     write_text(ws, r, col, num_text(*real));
                 }
@@ -213,13 +254,17 @@ class Writer {
     lxw_workbook* wb_;
     lxw_format* header_ = nullptr;
     lxw_format* number_ = nullptr;
+    lxw_format* percent_ = nullptr;
     lxw_row_t next_row_ = 1;
     std::map<const lxw_worksheet*, QString> titles_;
 };
 
 std::vector<Column> row_columns() {
     std::vector<Column> out;
-    for (const QString& key : HEADERS) out.push_back({tr(key)});
+    for (const QString& key : HEADERS) {
+        const bool percent = key == QLatin1String("ded_pct") || key == QLatin1String("comm_rate");
+        out.push_back({tr(key), std::nullopt, percent ? Shown::percent : Shown::amount});
+    }
     return out;
 }
 
@@ -368,6 +413,10 @@ QString to_excel(const QString& path, const std::vector<Statement>& statements,
 
         std::vector<std::vector<Cell>> notes;
         for (const Skipped& s : skipped) notes.push_back(note_values(s));
+        // Documents read whose figures do not add up: counted, but worth a look.
+        for (const Statement& st : statements)
+            if (!st.warnings.empty())
+                notes.push_back({base_name(st.file), tr(QStringLiteral("doc_mismatch")), status_text(st)});
         lxw_worksheet* ws = w.sheet(tr("tab_notes"),
                                     {{tr("file"), NOTES_FILE_WIDTH},
                                      {tr("status"), NOTES_STATUS_WIDTH},
@@ -375,7 +424,7 @@ QString to_excel(const QString& path, const std::vector<Statement>& statements,
                                     notes);
         w.skip_row();
         for (const Alert& alert : alerts(monthly, contract))
-            w.write_row(ws, {app_name(alert.app), alert.month, QString(), alert_text(alert)}, false);
+            w.write_row(ws, {app_name(alert.app), alert.month, QString(), alert_text(alert)});
         failure = w.close();
     } catch (const Error& e) {
         std::error_code ignored;

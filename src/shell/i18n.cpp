@@ -99,6 +99,7 @@ constexpr Entry ENTRIES[] = {
     // Arabic and English.
     {"period_from", "من/From", "من/From", "من/From"},
     {"period_to", "إلى/To", "إلى/To", "إلى/To"},
+    {"doc_mismatch", "أرقامه غير متطابقة", "Does not add up", "Ne s'équilibre pas"},
     {"ex_vat", "Ex VAT", "Ex VAT", "Ex VAT"},
     {"detail", "detail", "detail", "detail"},
     {"status", "الحالة", "Status", "Statut"},

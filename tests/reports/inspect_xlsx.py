@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Prints what a spreadsheet reader sees in a workbook, as JSON: per sheet its title, direction, frozen
-pane, column widths and every cell with its type, number format and header look."""
+pane, column widths, header row height, print set-up and every cell with its type, number format and
+header look."""
 import json
 import sys
 
@@ -35,6 +36,12 @@ for ws in wb.worksheets:
                 "wrap": bool(c.alignment.wrap_text),
             })
     widths = {k: v.width for k, v in ws.column_dimensions.items() if v.customWidth}
+    fit = ws.sheet_properties.pageSetUpPr
+    # A fit the file leaves out is one page, as spreadsheet programs read it.
+    page = {"orientation": ws.page_setup.orientation, "paper": ws.page_setup.paperSize,
+            "fit": bool(fit and fit.fitToPage), "fit_width": 1 if ws.page_setup.fitToWidth is None else ws.page_setup.fitToWidth,
+            "fit_height": 1 if ws.page_setup.fitToHeight is None else ws.page_setup.fitToHeight, "title_rows": ws.print_title_rows}
     out.append({"title": ws.title, "rtl": bool(ws.sheet_view.rightToLeft), "freeze": ws.freeze_panes,
-                "widths": widths, "cells": cells})
+                "widths": widths, "header_height": ws.row_dimensions[1].height, "page": page,
+                "cells": cells})
 json.dump(out, sys.stdout, ensure_ascii=False)

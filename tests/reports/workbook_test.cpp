@@ -103,6 +103,14 @@ TEST(Workbook, ArabicWorkbookAsASpreadsheetReaderSeesIt) {
     for (const auto& s : sheets) {
         EXPECT_TRUE(s.toObject()["rtl"].toBool());
         EXPECT_EQ(s.toObject()["freeze"].toString(), "A2");
+        // On paper: A4 on its side, one page wide, the header row on top of every page.
+        const QJsonObject page = s.toObject()["page"].toObject();
+        EXPECT_EQ(page["orientation"].toString(), "landscape");
+        EXPECT_EQ(page["paper"].toInt(), 9);  // A4
+        EXPECT_TRUE(page["fit"].toBool());
+        EXPECT_EQ(page["fit_width"].toInt(), 1);
+        EXPECT_EQ(page["fit_height"].toInt(), 0);
+        EXPECT_EQ(page["title_rows"].toString(), "$1:$1");
     }
 
     const QJsonObject monthly = sheets[1].toObject();
@@ -126,7 +134,11 @@ TEST(Workbook, ArabicWorkbookAsASpreadsheetReaderSeesIt) {
     EXPECT_EQ(cell(monthly, "A4")["value"].toString(), "talabat");  // unknown apps show their key
     EXPECT_TRUE(empty(cell(monthly, "D4")["value"]));
     EXPECT_TRUE(empty(cell(monthly, "M4")["value"]));
-    EXPECT_EQ(cell(monthly, "N3")["value"].toDouble(), 26.45);
+    EXPECT_EQ(cell(monthly, "N3")["value"].toDouble(), 26.45);  // the percentage as its number of percent
+    EXPECT_EQ(cell(monthly, "N3")["format"].toString(), "#,##0.00\"%\"");
+    EXPECT_EQ(cell(monthly, "O3")["format"].toString(), "#,##0.00");  // per 100 SAR is an amount
+    // The commission rate's long header wraps in a taller row instead of being cut by its column.
+    EXPECT_GE(monthly["header_height"].toDouble(), 30.0);
 
     EXPECT_EQ(shown_width(monthly, "A"), 12.0);  // short headers get 12
     const int comm_rate_len = tr("comm_rate").toUcs4().size();
@@ -156,14 +168,18 @@ TEST(Workbook, ArabicWorkbookAsASpreadsheetReaderSeesIt) {
     EXPECT_EQ(cell(notes, "B4")["value"].toString(), tr("reason_statement"));
     EXPECT_EQ(cell(notes, "C4")["value"].toString(), "statement: Keeta: commission breakdown not found");
     EXPECT_EQ(shown_width(notes, "A"), 60.0);
+    // After the files set aside, each document read that does not add up, with its figures.
+    EXPECT_EQ(cell(notes, "A5")["value"].toString(), "keeta.pdf");
+    EXPECT_EQ(cell(notes, "B5")["value"].toString(), QString::fromUtf8("أرقامه غير متطابقة"));
+    EXPECT_EQ(cell(notes, "C5")["value"].toString(), cell(docs, "L3")["value"].toString());
     // One empty row, then the alerts of the monthly rows in their order.
-    EXPECT_TRUE(cell(notes, "A5").isEmpty());
-    EXPECT_EQ(cell(notes, "A6")["value"].toString(), "كيتا");
-    EXPECT_EQ(cell(notes, "D6")["value"].toString(), "عمولة أعلى من العقد (26.45% > 22.0%)");
-    EXPECT_EQ(cell(notes, "A7")["value"].toString(), "talabat");
-    EXPECT_EQ(cell(notes, "B7")["value"].toString(), "2025-04");
-    EXPECT_EQ(cell(notes, "D7")["value"].toString(), "لا توجد مبيعات في المستندات");
-    EXPECT_FALSE(cell(notes, "D6")["bold"].toBool());
+    EXPECT_TRUE(cell(notes, "A6").isEmpty());
+    EXPECT_EQ(cell(notes, "A7")["value"].toString(), "كيتا");
+    EXPECT_EQ(cell(notes, "D7")["value"].toString(), "عمولة أعلى من العقد (26.45% > 22.0%)");
+    EXPECT_EQ(cell(notes, "A8")["value"].toString(), "talabat");
+    EXPECT_EQ(cell(notes, "B8")["value"].toString(), "2025-04");
+    EXPECT_EQ(cell(notes, "D8")["value"].toString(), "لا توجد مبيعات في المستندات");
+    EXPECT_FALSE(cell(notes, "D7")["bold"].toBool());
 }
 
 TEST(Workbook, EnglishSheetsRunLeftToRightAndEmptyReadsStillWrite) {

@@ -102,6 +102,7 @@ TEST_F(I18n, CatalogueHoldsEveryKeyOnceWithThreeTexts) {
                               "vat_note",
                               "unallocated",
                               "branch_map_help",
+                              "doc_mismatch",
                               "alert_over_contract",
                               "alert_no_sales",
                               "warning_sum_mismatch",
