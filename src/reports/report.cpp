@@ -1,5 +1,6 @@
 #include "reports/report.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QByteArrayView>
 #include <QCoreApplication>
 #include <QFile>
@@ -88,8 +89,13 @@ void print(const QString& html, QFile& out) {
                           QPageLayout::Millimeter);
     writer.setTitle(tr(QStringLiteral("report_title")));
     writer.setCreator(product());
+    // A document without a page size of its own gets Qt's 2 cm margins on top of the writer's: laid out on
+    // the writer's page, in its units and without a margin of its own, it keeps the writer's margins alone.
     QTextDocument doc;
     doc.setHtml(html);
+    doc.documentLayout()->setPaintDevice(&writer);
+    doc.setDocumentMargin(0);
+    doc.setPageSize(QSizeF(writer.width(), writer.height()));
     doc.print(&writer);
 }
 

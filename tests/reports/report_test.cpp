@@ -120,17 +120,15 @@ class Report : public ::testing::Test {
     }
     void TearDown() override { set_lang("ar"); }
 
-    // Writes the report in the language and reads it back, without the page numbers Qt prints at the bottom.
-    // CORVANE_REPORT_DIR keeps the reports there, for a look at them.
+    // Writes the report in the language and reads it back. CORVANE_REPORT_DIR keeps the reports there, for a
+    // look at them.
     std::vector<TextRow> write(const QString& language, const std::vector<Statement>& statements,
                                const QString& name) {
         set_lang(language);
         const QString kept = qEnvironmentVariable("CORVANE_REPORT_DIR");
         path_ = QDir(kept.isEmpty() ? dir_.path() : kept).filePath(name + "-" + language + ".pdf");
         EXPECT_EQ(to_pdf(path_, statements, DEFAULT_CONTRACT), path_);
-        std::vector<TextRow> rows = read_rows(path_);
-        std::erase_if(rows, [](const TextRow& r) { return r.cells.size() == 1 && r.cells[0].second == "1"; });
-        return rows;
+        return read_rows(path_);
     }
 
     // Expects `to_pdf` to refuse the path with its reason, and nothing new below the test's folder.
@@ -207,6 +205,35 @@ TEST_F(Report, ReadsRightToLeftInArabicAndLeftToRightOtherwise) {
         const auto monthly = section(all_words(rows), tr("tab_monthly"), tr("flags"));
         EXPECT_EQ(starting_with(monthly, {app_name("jahez")}),
                   std::vector<QString>{app_name("jahez") + ' ' + JAHEZ_FIGURES});
+    }
+}
+
+// Qt puts 2 cm of its own inside the writer's margins unless the document has the writer's page: the text
+// must reach within 15 mm of the top and of the side it starts from, and stay inside the 12 mm margins.
+TEST_F(Report, KeepsTwelveMillimetreMargins) {
+    constexpr double MM = 72 / 25.4;
+    for (const char* language : {"ar", "en"}) {
+        SCOPED_TRACE(language);
+        write(language, march(), "margins");
+        const auto pages = read_lines(path_);
+        ASSERT_FALSE(pages.empty());
+        double left = 1e9, right = 0, top = 0, bottom = 1e9;
+        for (const TextLine& line : pages[0]) {
+            left = std::min(left, line.x0);
+            right = std::max(right, line.x1);
+            bottom = std::min(bottom, line.y0);
+            top = std::max(top, line.y1);
+        }
+        const double width = 297 * MM, height = 210 * MM;
+        EXPECT_GT(left, 11 * MM);
+        EXPECT_LT(right, width - 11 * MM);
+        EXPECT_GT(bottom, 11 * MM);
+        EXPECT_LT(top, height - 11 * MM);
+        EXPECT_GT(top, height - 15 * MM);
+        if (QString(language) == "ar")
+            EXPECT_GT(right, width - 15 * MM);
+        else
+            EXPECT_LT(left, 15 * MM);
     }
 }
 
