@@ -38,17 +38,27 @@ QString product() {
     return QString::fromUtf8(APP_NAME) + u' ' + QString::fromUtf8(APP_VERSION);
 }
 
+// In right-to-left text a minus sign after Arabic letters, or at the start of a cell, stands to the right of
+// its digits ("23.00-"), and a month after an Arabic name reads "03-2025". A left-to-right mark in front of
+// them, which Qt's layout honours, keeps them as written.
+constexpr QChar LRM(0x200E);
+
 // App keys and month labels come from statements, which the parse cache reads back from disk, and an unknown
 // key shows as itself: escaped, they stay text. Every name and label of ours reads the same escaped.
 QString app_cell(const QString& app) {
     return app_name(app).toHtmlEscaped();
 }
 QString month_cell(const QString& month) {
-    return month.toHtmlEscaped();
+    return LRM + month.toHtmlEscaped();
 }
 
 QString cell(const QString& text) {
     return QStringLiteral("<td>") + text + QStringLiteral("</td>");
+}
+
+// An amount or a percentage, kept left to right.
+QString number_cell(const QString& number, bool bold = false) {
+    return bold ? cell(QStringLiteral("<b>") + LRM + number + QStringLiteral("</b>")) : cell(LRM + number);
 }
 
 QString report_html(const std::vector<Statement>& statements, const Contract& contract) {
@@ -144,11 +154,12 @@ QString table(const std::vector<Row>& rows, bool with_month) {
     for (const Row& row : rows) {
         html += QStringLiteral("<tr>") + cell(app_cell(row.app));
         if (with_month) html += cell(month_cell(row.month));
-        html += cell(fmt(row.sales_inc));
+        html += number_cell(fmt(row.sales_inc));
         // With VAT at 15% and unrounded: each cell rounds once, when it is formatted.
-        for (const QString& category : CATEGORIES) html += cell(fmt(row.line(category) * (1 + VAT_RATE)));
-        html += QStringLiteral("<td><b>") + fmt(row.total_inc()) + QStringLiteral("</b></td>");
-        html += cell(pc(row.deduct_pct())) + cell(fmt(row.net_per_100()));
+        for (const QString& category : CATEGORIES)
+            html += number_cell(fmt(row.line(category) * (1 + VAT_RATE)));
+        html += number_cell(fmt(row.total_inc()), true);
+        html += number_cell(pc(row.deduct_pct())) + number_cell(fmt(row.net_per_100()));
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");

@@ -59,9 +59,10 @@ std::vector<Statement> march() {
 const QString JAHEZ_FIGURES = "2025-03 1,000.00 115.00 0.00 11.51 0.00 0.00 126.50 12.65% 87.35";
 
 // Qt writes Arabic as presentation forms in logical order and its blanks as tabs: NFKC and single blanks make
-// a row comparable with the catalogue. Cells are joined by a blank, as narrow columns may share one.
+// a row comparable with the catalogue, without the left-to-right marks in front of numbers should a reader
+// return them. Cells are joined by a blank, as narrow columns may share one.
 QString plain(const QString& text) {
-    return text.normalized(QString::NormalizationForm_KC).simplified();
+    return text.normalized(QString::NormalizationForm_KC).remove(QChar(0x200E)).simplified();
 }
 
 QString words(const TextRow& row) {
@@ -205,6 +206,33 @@ TEST_F(Report, ReadsRightToLeftInArabicAndLeftToRightOtherwise) {
         const auto monthly = section(all_words(rows), tr("tab_monthly"), tr("flags"));
         EXPECT_EQ(starting_with(monthly, {app_name("jahez")}),
                   std::vector<QString>{app_name("jahez") + ' ' + JAHEZ_FIGURES});
+    }
+}
+
+// A credit above the fees makes every figure of the Ninja row negative but the sales and the commission.
+// Right to left, a minus sign and a month after Arabic letters move unless they are kept left to right.
+TEST_F(Report, KeepsSignsInFrontAndMonthsInOrderInEveryLanguage) {
+    Statement ninja = invoice("ninja", 100.0, 15.0, 1000.0);
+    ninja.add("Refund", "other", -200.0);
+    std::vector<Statement> statements = march();
+    statements.push_back(ninja);
+    for (const char* language : {"ar", "en"}) {
+        SCOPED_TRACE(language);
+        const auto rows = all_words(write(language, statements, "credit"));
+        for (const auto& table : {section(rows, tr("tab_summary"), tr("tab_monthly")),
+                                  section(rows, tr("tab_monthly"), tr("flags"))}) {
+            const auto found = std::find_if(table.begin(), table.end(), [](const QString& row) {
+                return row.contains(plain(app_name("ninja")));
+            });
+            ASSERT_NE(found, table.end());
+            const QStringList figures = found->split(u' ');
+            for (const char* figure : {"-230.00", "-85.00", "-8.50%", "108.50"})
+                EXPECT_TRUE(figures.contains(figure)) << figure << " in " << found->toStdString();
+        }
+        const auto alerts = section(rows, tr("flags"));
+        ASSERT_EQ(alerts.size(), 2u);
+        for (const QString& alert : alerts)
+            EXPECT_TRUE(alert.contains("2025-03") && !alert.contains("03-2025")) << alert.toStdString();
     }
 }
 
