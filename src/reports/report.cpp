@@ -13,7 +13,9 @@
 #include <QStringList>
 #include <QTextDocument>
 #include <QThread>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "common/error.h"
@@ -139,27 +141,40 @@ QString pc(std::optional<double> value) {
 }
 
 QString table(const std::vector<Row>& rows, bool with_month) {
-    QStringList columns = {QStringLiteral("app")};
-    if (with_month) columns << QStringLiteral("month");
-    columns << QStringLiteral("sales");
-    for (const QString& category : CATEGORIES) columns << category;
-    columns << QStringLiteral("total_ded") << QStringLiteral("ded_pct") << QStringLiteral("net100");
+    struct Column {
+        QString key;  // the catalogue key of its heading
+        std::function<QString(const Row&)> cell;
+    };
+    std::vector<Column> columns = {
+        {QStringLiteral("app"), [](const Row& r) { return cell(app_cell(r.app)); }}};
+    if (with_month)
+        columns.push_back({QStringLiteral("month"), [](const Row& r) { return cell(month_cell(r.month)); }});
+    columns.push_back({QStringLiteral("sales"), [](const Row& r) { return number_cell(fmt(r.sales_inc)); }});
+    // With VAT at 15% and unrounded: each cell rounds once, when it is formatted.
+    for (const QString& category : CATEGORIES)
+        columns.push_back({category, [category](const Row& r) {
+                               return number_cell(fmt(r.line(category) * (1 + VAT_RATE)));
+                           }});
+    columns.push_back(
+        {QStringLiteral("total_ded"), [](const Row& r) { return number_cell(fmt(r.total_inc()), true); }});
+    columns.push_back(
+        {QStringLiteral("ded_pct"), [](const Row& r) { return number_cell(pc(r.deduct_pct())); }});
+    columns.push_back(
+        {QStringLiteral("net100"), [](const Row& r) { return number_cell(fmt(r.net_per_100())); }});
+    // Qt's rich text lays a table's columns out left to right whatever its direction: an Arabic table is
+    // written from its last column, so that the app stands at the right, as in the window.
+    if (lang() == QLatin1String("ar")) std::reverse(columns.begin(), columns.end());
 
     QString html = QStringLiteral(
         "<table width='100%' cellspacing='0' cellpadding='4' border='1' "
         "style='border-collapse:collapse;font-size:8pt'>");
     html += QStringLiteral("<tr bgcolor='#F58A1F' style='color:white'>");
-    for (const QString& key : columns) html += QStringLiteral("<th>") + tr(key) + QStringLiteral("</th>");
+    for (const Column& column : columns)
+        html += QStringLiteral("<th>") + tr(column.key) + QStringLiteral("</th>");
     html += QStringLiteral("</tr>");
     for (const Row& row : rows) {
-        html += QStringLiteral("<tr>") + cell(app_cell(row.app));
-        if (with_month) html += cell(month_cell(row.month));
-        html += number_cell(fmt(row.sales_inc));
-        // With VAT at 15% and unrounded: each cell rounds once, when it is formatted.
-        for (const QString& category : CATEGORIES)
-            html += number_cell(fmt(row.line(category) * (1 + VAT_RATE)));
-        html += number_cell(fmt(row.total_inc()), true);
-        html += number_cell(pc(row.deduct_pct())) + number_cell(fmt(row.net_per_100()));
+        html += QStringLiteral("<tr>");
+        for (const Column& column : columns) html += column.cell(row);
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");

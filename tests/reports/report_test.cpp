@@ -202,10 +202,17 @@ TEST_F(Report, ReadsRightToLeftInArabicAndLeftToRightOtherwise) {
                 EXPECT_LT(row->cells.front().first, pages[0].width / 4) << words(*row).toStdString();
         }
 
-        // Qt's rich text keeps a table's columns left to right in every direction; the texts read in order.
-        const auto monthly = section(all_words(rows), tr("tab_monthly"), tr("flags"));
-        EXPECT_EQ(starting_with(monthly, {app_name("jahez")}),
-                  std::vector<QString>{app_name("jahez") + ' ' + JAHEZ_FIGURES});
+        // The tables run in the report's direction too: the app's column stands at the right in Arabic.
+        const auto jahez = std::find_if(heading, rows.end(), [](const TextRow& r) {
+            return words(r).startsWith(plain(app_name("jahez")) + ' ') ||
+                   words(r).endsWith(' ' + plain(app_name("jahez")));
+        });
+        ASSERT_NE(jahez, rows.end());
+        QStringList cells = (app_name("jahez") + ' ' + JAHEZ_FIGURES).split(u' ');
+        if (c.right_to_left) std::reverse(cells.begin(), cells.end());
+        EXPECT_EQ(words(*jahez), plain(cells.join(u' ')));
+        const auto& app = c.right_to_left ? jahez->cells.back() : jahez->cells.front();
+        EXPECT_EQ(plain(app.second), plain(app_name("jahez")));
     }
 }
 
