@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QThread>
 #include <algorithm>
 #include <filesystem>
@@ -104,6 +105,11 @@ void print(const QString& html, QFile& out) {
     // A document without a page size of its own gets Qt's 2 cm margins on top of the writer's: laid out on
     // the writer's page, in its units and without a margin of its own, it keeps the writer's margins alone.
     QTextDocument doc;
+    // Qt's documents break a word that does not fit its line anywhere ("HungerStatio" over "n"): wrapped at
+    // word boundaries only, a table gives each column the room of its longest word.
+    QTextOption wrap = doc.defaultTextOption();
+    wrap.setWrapMode(QTextOption::WordWrap);
+    doc.setDefaultTextOption(wrap);
     doc.setHtml(html);
     doc.documentLayout()->setPaintDevice(&writer);
     doc.setDocumentMargin(0);
@@ -168,10 +174,12 @@ QString table(const std::vector<Row>& rows, bool with_month) {
     QString html = QStringLiteral(
         "<table width='100%' cellspacing='0' cellpadding='4' border='1' "
         "style='border-collapse:collapse;font-size:8pt'>");
-    html += QStringLiteral("<tr bgcolor='#F58A1F' style='color:white'>");
+    // A header row in <thead> is the table's header row (QTextTableFormat::headerRowCount): Qt repeats it at
+    // the top of every page the table runs on.
+    html += QStringLiteral("<thead><tr bgcolor='#F58A1F' style='color:white'>");
     for (const Column& column : columns)
         html += QStringLiteral("<th>") + tr(column.key) + QStringLiteral("</th>");
-    html += QStringLiteral("</tr>");
+    html += QStringLiteral("</tr></thead>");
     for (const Row& row : rows) {
         html += QStringLiteral("<tr>");
         for (const Column& column : columns) html += column.cell(row);

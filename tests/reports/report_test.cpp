@@ -9,10 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 
 #include "common/error.h"
+#include "parsers/apps.h"
 #include "pdf/rows.h"
 #include "reports/workbook.h"
 #include "shell/build_info.h"
@@ -54,6 +56,20 @@ std::vector<Statement> march() {
     Statement jahez = invoice("jahez", 100.0, 16.5, 1000.0);
     jahez.add("Card fees", "payment_fees", 10.0049);
     return {jahez, invoice("keeta", 300.0, 40.0, 1150.0), invoice("chefz", 50.0, 7.5, std::nullopt)};
+}
+
+// Every app in every month of a year, with figures in the millions: a report of three pages or more.
+std::vector<Statement> year() {
+    std::vector<Statement> out;
+    for (int month = 1; month <= 12; ++month)
+        for (const App& app : apps()) {
+            Statement st = invoice(app.key, 123456.78, 18518.52, 1234567.89);
+            st.month = QString("2025-%1").arg(month, 2, 10, QChar('0'));
+            st.add("Delivery", "delivery_offer", 54321.0);
+            st.add("Refund", "other", -9876.54);
+            out.push_back(st);
+        }
+    return out;
 }
 
 const QString JAHEZ_FIGURES = "2025-03 1,000.00 115.00 0.00 11.51 0.00 0.00 126.50 12.65% 87.35";
@@ -104,13 +120,25 @@ QString sorted_letters(const std::vector<QString>& rows) {
     return out;
 }
 
-QString header_letters(bool with_month) {
+// The catalogue keys of a table's headings.
+QStringList header_keys(bool with_month) {
     QStringList keys = {"app", "month", "sales",     "commission", "delivery_offer", "payment_fees",
                         "ads", "other", "total_ded", "ded_pct",    "net100"};
     if (!with_month) keys.removeOne("month");
+    return keys;
+}
+
+QString header_letters(bool with_month) {
     std::vector<QString> texts;
-    for (const QString& key : keys) texts.push_back(plain(tr(key)));
+    for (const QString& key : header_keys(with_month)) texts.push_back(plain(tr(key)));
     return sorted_letters(texts);
+}
+
+// The words of a text. A line may break after a slash, and Qt writes an Arabic parenthesis as its mirror
+// image: slashes separate words, and parentheses count for nothing.
+QStringList tokens(const QString& text) {
+    static const QRegularExpression separators("[\\s/]+");
+    return plain(text).remove(QRegularExpression("[()]")).split(separators, Qt::SkipEmptyParts);
 }
 
 class Report : public ::testing::Test {
@@ -312,6 +340,47 @@ TEST_F(Report, WithoutAlertsEndsAfterTheMonthlyTable) {
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.back(), "Jahez " + JAHEZ_FIGURES);
     EXPECT_EQ(std::count(rows.begin(), rows.end(), "Alerts"), 0);
+}
+
+// A year of every app fills several pages: each page begins with the monthly table's headings, every word of
+// them whole, and every row holds its app's name whole (Qt breaks a word that does not fit its column).
+TEST_F(Report, RepeatsTheHeadingsOnEveryPageAndBreaksNoWord) {
+    for (const char* language : {"ar", "en"}) {
+        SCOPED_TRACE(language);
+        const std::vector<TextRow> rows = write(language, year(), "year");
+        ASSERT_FALSE(rows.empty());
+        const int pages = rows.back().page;
+        EXPECT_GE(pages, 3);
+        QStringList heading;
+        for (const QString& key : header_keys(true)) heading << tokens(tr(key));
+        for (int page = 1; page <= pages; ++page) {
+            SCOPED_TRACE(page);
+            QStringList on_page;
+            const TextRow* first = nullptr;
+            for (const TextRow& row : rows) {
+                if (row.page != page) continue;
+                if (!first) first = &row;
+                on_page << tokens(words(row));
+            }
+            ASSERT_NE(first, nullptr);
+            if (page > 1) {
+                EXPECT_TRUE(tokens(words(*first)).contains(plain(tr("app")))) << words(*first).toStdString();
+            }
+            for (const QString& word : heading) EXPECT_TRUE(on_page.contains(word)) << word.toStdString();
+        }
+        const bool arabic = QString(language) == "ar";
+        int months = 0;
+        for (const TextRow& row : rows) {
+            const QString text = words(row);
+            if (!text.contains("2025-")) continue;
+            ++months;
+            EXPECT_TRUE(std::any_of(apps().begin(), apps().end(), [&](const App& app) {
+                const QString name = plain(app_name(app.key));
+                return arabic ? text.endsWith(' ' + name) : text.startsWith(name + ' ');
+            })) << text.toStdString();
+        }
+        EXPECT_EQ(months, 12 * static_cast<int>(apps().size()));
+    }
 }
 
 TEST_F(Report, AnEmptyListGivesTheHeadAndTwoHeaderRows) {
