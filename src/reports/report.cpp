@@ -166,6 +166,8 @@ QString table(const std::vector<Row>& rows, bool with_month) {
     columns.push_back(
         {QStringLiteral("ded_pct"), [](const Row& r) { return number_cell(pc(r.deduct_pct())); }});
     columns.push_back(
+        {QStringLiteral("comm_rate"), [](const Row& r) { return number_cell(pc(commission_rate(r))); }});
+    columns.push_back(
         {QStringLiteral("net100"), [](const Row& r) { return number_cell(fmt(r.net_per_100())); }});
     // Qt's rich text lays a table's columns out left to right whatever its direction: an Arabic table is
     // written from its last column, so that the app stands at the right, as in the window.

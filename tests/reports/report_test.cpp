@@ -49,9 +49,10 @@ Statement invoice(const QString& app, double commission, double vat, std::option
 }
 
 // Jahez: commission 100.00 shows as 115.00; payment fees of 10.0049 show as 11.51 (11.50 if rounded before
-// the VAT); the recorded VAT makes the total 126.50, not the cells' 126.51. Keeta charges 34.5% against a
-// contract of 22% (VAT of 40.00 recorded); The Chefz has no sales. Two alerts in 2025-03, of two apps: one
-// row can't raise both, since one needs sales and the other their absence.
+// the VAT); the recorded VAT makes the total 126.50, not the cells' 126.51; its commission rate is 13.22%
+// (computed, it lands just below 13.225). Keeta charges 34.5% against a contract of 22% (VAT of 40.00
+// recorded); The Chefz has no sales. Two alerts in 2025-03, of two apps: one row can't raise both, since one
+// needs sales and the other their absence.
 std::vector<Statement> march() {
     Statement jahez = invoice("jahez", 100.0, 16.5, 1000.0);
     jahez.add("Card fees", "payment_fees", 10.0049);
@@ -72,7 +73,7 @@ std::vector<Statement> year() {
     return out;
 }
 
-const QString JAHEZ_FIGURES = "2025-03 1,000.00 115.00 0.00 11.51 0.00 0.00 126.50 12.65% 87.35";
+const QString JAHEZ_FIGURES = "2025-03 1,000.00 115.00 0.00 11.51 0.00 0.00 126.50 12.65% 13.22% 87.35";
 
 // Qt writes Arabic as presentation forms in logical order and its blanks as tabs: NFKC and single blanks make
 // a row comparable with the catalogue, without the left-to-right marks in front of numbers should a reader
@@ -123,7 +124,7 @@ QString sorted_letters(const std::vector<QString>& rows) {
 // The catalogue keys of a table's headings.
 QStringList header_keys(bool with_month) {
     QStringList keys = {"app", "month", "sales",     "commission", "delivery_offer", "payment_fees",
-                        "ads", "other", "total_ded", "ded_pct",    "net100"};
+                        "ads", "other", "total_ded", "ded_pct",    "comm_rate",      "net100"};
     if (!with_month) keys.removeOne("month");
     return keys;
 }
@@ -312,15 +313,15 @@ TEST_F(Report, ShowsTotalsMonthsAndAlerts) {
     const QStringList apps = {"Jahez", "Keeta", "The Chefz"};
     EXPECT_EQ(starting_with(section(rows, "Summary", "Monthly"), apps),
               (std::vector<QString>{
-                  "Keeta 1,150.00 345.00 0.00 0.00 0.00 0.00 340.00 29.57% 70.43",
-                  "Jahez 1,000.00 115.00 0.00 11.51 0.00 0.00 126.50 12.65% 87.35",
-                  "The Chefz — 57.50 0.00 0.00 0.00 0.00 57.50 — —",
+                  "Keeta 1,150.00 345.00 0.00 0.00 0.00 0.00 340.00 29.57% 34.50% 70.43",
+                  "Jahez 1,000.00 115.00 0.00 11.51 0.00 0.00 126.50 12.65% 13.22% 87.35",
+                  "The Chefz — 57.50 0.00 0.00 0.00 0.00 57.50 — — —",
               }));
     EXPECT_EQ(starting_with(section(rows, "Monthly", "Alerts"), apps),
               (std::vector<QString>{
-                  "The Chefz 2025-03 — 57.50 0.00 0.00 0.00 0.00 57.50 — —",
+                  "The Chefz 2025-03 — 57.50 0.00 0.00 0.00 0.00 57.50 — — —",
                   "Jahez " + JAHEZ_FIGURES,
-                  "Keeta 2025-03 1,150.00 345.00 0.00 0.00 0.00 0.00 340.00 29.57% 70.43",
+                  "Keeta 2025-03 1,150.00 345.00 0.00 0.00 0.00 0.00 340.00 29.57% 34.50% 70.43",
               }));
 
     // One item per alert, in row order, each opening with the app and the month, in the report's language.
