@@ -78,6 +78,9 @@ QString report_html(const std::vector<Statement>& statements, const Contract& co
     html += QStringLiteral("<p><i>") + tr(QStringLiteral("vat_note")) + QStringLiteral("</i></p>");
     html += QStringLiteral("<h3>") + tr(QStringLiteral("tab_summary")) + QStringLiteral("</h3>") +
             table(totals_by_app(rows));
+    // The summary adds every month's amounts, but a month of fees without sales would make an app look far
+    // dearer: its percentages stand on the months with sales, and the line under it says so.
+    html += QStringLiteral("<p><i>") + tr(QStringLiteral("report_months_note")) + QStringLiteral("</i></p>");
     html += QStringLiteral("<h3>") + tr(QStringLiteral("tab_monthly")) + QStringLiteral("</h3>") +
             table(rows, true);
 
