@@ -104,6 +104,7 @@ void print(const QString& html, QFile& out) {
     writer.setPageMargins(QMarginsF(PAGE_MARGIN_MM, PAGE_MARGIN_MM, PAGE_MARGIN_MM, PAGE_MARGIN_MM),
                           QPageLayout::Millimeter);
     writer.setTitle(tr(QStringLiteral("report_title")));
+    // The command line knows its own reports by their creator, and replaces no other PDF (is_report).
     writer.setCreator(product());
     // A document without a page size of its own gets Qt's 2 cm margins on top of the writer's: laid out on
     // the writer's page, in its units and without a margin of its own, it keeps the writer's margins alone.

@@ -16,6 +16,7 @@
 #include "common/error.h"
 #include "parsers/apps.h"
 #include "pdf/rows.h"
+#include "reports/report_loader.h"
 #include "reports/workbook.h"
 #include "shell/build_info.h"
 #include "shell/i18n.h"
@@ -397,6 +398,23 @@ TEST_F(Report, AnEmptyListGivesTheHeadAndTwoHeaderRows) {
     EXPECT_EQ(sorted_letters(section(rows, "Summary", tr("report_months_note"))), header_letters(false));
     EXPECT_TRUE(section(rows, tr("report_months_note"), "Monthly").empty());
     EXPECT_EQ(sorted_letters(section(rows, "Monthly")), header_letters(true));
+}
+
+// The command line replaces a PDF only when it is a report of ours, since another may be an invoice named by
+// swapped arguments: a report must be known again from its first bytes, and no other PDF pass for one.
+TEST_F(Report, IsKnownFromItsFirstBytes) {
+    const auto head = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.read(REPORT_HEAD_BYTES) : QByteArray();
+    };
+    for (const char* language : {"ar", "en"}) {
+        write(language, march(), "own");
+        EXPECT_TRUE(is_report(head(path_))) << language;
+        EXPECT_FALSE(is_report(head(path_).mid(1))) << "not a PDF";
+    }
+    for (const char* other : {"qt_invoice.pdf", "reportlab_invoice.pdf", "chromium_invoice.pdf"})
+        EXPECT_FALSE(is_report(head(QStringLiteral(CORVANE_FIXTURES "/pdf/") + other))) << other;
+    EXPECT_FALSE(is_report("%PDF-1.4 Corvane"));
 }
 
 TEST_F(Report, AWriteThatFailsThrowsAndLeavesNoFile) {
