@@ -14,7 +14,9 @@
 #include "common/error.h"
 #include "common/small_file.h"
 #include "intake/ingest.h"
+#include "reports/report_loader.h"
 #include "reports/workbook.h"
+#include "shell/build_info.h"
 #include "shell/i18n.h"
 #include "shell/settings.h"
 #include "xlsx/zip_handles.h"
@@ -36,7 +38,26 @@ bool is_workbook(int fd) {
     return zip_name_locate(z, "[Content_Types].xml", 0) >= 0 && zip_name_locate(z, "xl/workbook.xml", 0) >= 0;
 }
 
+// True when the open file is a report of this program (see is_report). Takes the descriptor over.
+bool is_report_file(int fd) {
+    QByteArray head(REPORT_HEAD_BYTES, '\0');
+    qsizetype got = 0;
+    while (got < head.size()) {
+        const ssize_t n = ::read(fd, head.data() + got, static_cast<size_t>(head.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += n;
+    }
+    ::close(fd);
+    head.truncate(got);
+    return is_report(head);
+}
+
 }  // namespace
+
+bool writes_report(const QString& target) {
+    return target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+}
 
 std::optional<QString> refuse_target(const QString& read, const QString& target) {
     return refuse_target(native_path(read), target);
@@ -46,27 +67,30 @@ std::optional<QString> refuse_target(const std::filesystem::path& in, const QStr
     const std::filesystem::path out = native_path(target);
     std::error_code ec;
     if (std::filesystem::equivalent(in, out, ec)) return QStringLiteral("is the path being read");
+    const bool report = writes_report(target);
+    const QString wrong_kind = report ? QStringLiteral("is not a report of ") + QString::fromUtf8(APP_NAME)
+                                      : QStringLiteral("is not an Excel workbook");
     // Opened without blocking, so that a named pipe in its place cannot stop the run.
     bool special = false;
     const int fd = open_regular(out.c_str(), &special);
-    if (special) return QStringLiteral("is not an Excel workbook");
+    if (special) return wrong_kind;
     if (fd < 0) {
         // Nothing there (or no folder for it): the writer makes the file, or says why it cannot.
         if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
         return QString::fromLocal8Bit(std::strerror(errno));
     }
-    if (!is_workbook(fd)) return QStringLiteral("is not an Excel workbook");
+    if (!(report ? is_report_file(fd) : is_workbook(fd))) return wrong_kind;
     return std::nullopt;
 }
 
-int cli_analyze(const QString& folder, const QString& out_xlsx, std::ostream& out, std::ostream& err) {
-    return cli_analyze(ListedFile{native_path(folder), folder}, out_xlsx, out, err);
+int cli_analyze(const QString& folder, const QString& target, std::ostream& out, std::ostream& err) {
+    return cli_analyze(ListedFile{native_path(folder), folder}, target, out, err);
 }
 
-int cli_analyze(const ListedFile& folder, const QString& out_xlsx, std::ostream& out, std::ostream& err) {
-    // Swapped arguments would otherwise write the workbook over an invoice.
-    if (const auto refusal = refuse_target(folder.native, out_xlsx)) {
-        err << "corvane: " << out_xlsx.toStdString() << ": " << refusal->toStdString() << "; not replaced"
+int cli_analyze(const ListedFile& folder, const QString& target, std::ostream& out, std::ostream& err) {
+    // Swapped arguments would otherwise write the workbook or the report over an invoice.
+    if (const auto refusal = refuse_target(folder.native, target)) {
+        err << "corvane: " << target.toStdString() << ": " << refusal->toStdString() << "; not replaced"
             << std::endl;
         return 1;
     }
@@ -91,7 +115,11 @@ int cli_analyze(const ListedFile& folder, const QString& out_xlsx, std::ostream&
     }
     try {
         // The agreed rates of the settings, as the window uses them, so that both give the same alerts.
-        to_excel(out_xlsx, result.statements, result.skipped, contract_from(settings.contract_rates()));
+        const Contract contract = contract_from(settings.contract_rates());
+        if (writes_report(target))
+            write_pdf_report(target, result.statements, contract, lang());
+        else
+            to_excel(target, result.statements, result.skipped, contract);
     } catch (const std::exception& e) {
         err << e.what() << std::endl;
         return 1;
@@ -130,6 +158,7 @@ const char* usage_text() {
     return "Usage: corvane                              open the window\n"
            "       corvane --analyze <folder> <out.xlsx>  read the folder, write the workbook and print\n"
            "                                              statements=N skipped=N warnings=N\n"
+           "       corvane --analyze <folder> <out.pdf>   the same with the PDF report (no display needed)\n"
            "       corvane --help | --version\n"
            "Exit code of --analyze: 0 when at least one document was read and every document adds up, else "
            "1.\n";

@@ -1,5 +1,6 @@
 #include "reports/report.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QByteArrayView>
 #include <QCoreApplication>
 #include <QFile>
@@ -11,8 +12,11 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QThread>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "common/error.h"
@@ -37,17 +41,27 @@ QString product() {
     return QString::fromUtf8(APP_NAME) + u' ' + QString::fromUtf8(APP_VERSION);
 }
 
+// In right-to-left text a minus sign after Arabic letters, or at the start of a cell, stands to the right of
+// its digits ("23.00-"), and a month after an Arabic name reads "03-2025". A left-to-right mark in front of
+// them, which Qt's layout honours, keeps them as written.
+constexpr QChar LRM(0x200E);
+
 // App keys and month labels come from statements, which the parse cache reads back from disk, and an unknown
 // key shows as itself: escaped, they stay text. Every name and label of ours reads the same escaped.
 QString app_cell(const QString& app) {
     return app_name(app).toHtmlEscaped();
 }
 QString month_cell(const QString& month) {
-    return month.toHtmlEscaped();
+    return LRM + month.toHtmlEscaped();
 }
 
 QString cell(const QString& text) {
     return QStringLiteral("<td>") + text + QStringLiteral("</td>");
+}
+
+// An amount or a percentage, kept left to right.
+QString number_cell(const QString& number, bool bold = false) {
+    return bold ? cell(QStringLiteral("<b>") + LRM + number + QStringLiteral("</b>")) : cell(LRM + number);
 }
 
 QString report_html(const std::vector<Statement>& statements, const Contract& contract) {
@@ -64,6 +78,9 @@ QString report_html(const std::vector<Statement>& statements, const Contract& co
     html += QStringLiteral("<p><i>") + tr(QStringLiteral("vat_note")) + QStringLiteral("</i></p>");
     html += QStringLiteral("<h3>") + tr(QStringLiteral("tab_summary")) + QStringLiteral("</h3>") +
             table(totals_by_app(rows));
+    // The summary adds every month's amounts, but a month of fees without sales would make an app look far
+    // dearer: its percentages stand on the months with sales, and the line under it says so.
+    html += QStringLiteral("<p><i>") + tr(QStringLiteral("report_months_note")) + QStringLiteral("</i></p>");
     html += QStringLiteral("<h3>") + tr(QStringLiteral("tab_monthly")) + QStringLiteral("</h3>") +
             table(rows, true);
 
@@ -87,9 +104,20 @@ void print(const QString& html, QFile& out) {
     writer.setPageMargins(QMarginsF(PAGE_MARGIN_MM, PAGE_MARGIN_MM, PAGE_MARGIN_MM, PAGE_MARGIN_MM),
                           QPageLayout::Millimeter);
     writer.setTitle(tr(QStringLiteral("report_title")));
+    // The command line knows its own reports by their creator, and replaces no other PDF (is_report).
     writer.setCreator(product());
+    // A document without a page size of its own gets Qt's 2 cm margins on top of the writer's: laid out on
+    // the writer's page, in its units and without a margin of its own, it keeps the writer's margins alone.
     QTextDocument doc;
+    // Qt's documents break a word that does not fit its line anywhere ("HungerStatio" over "n"): wrapped at
+    // word boundaries only, a table gives each column the room of its longest word.
+    QTextOption wrap = doc.defaultTextOption();
+    wrap.setWrapMode(QTextOption::WordWrap);
+    doc.setDefaultTextOption(wrap);
     doc.setHtml(html);
+    doc.documentLayout()->setPaintDevice(&writer);
+    doc.setDocumentMargin(0);
+    doc.setPageSize(QSizeF(writer.width(), writer.height()));
     doc.print(&writer);
 }
 
@@ -123,26 +151,44 @@ QString pc(std::optional<double> value) {
 }
 
 QString table(const std::vector<Row>& rows, bool with_month) {
-    QStringList columns = {QStringLiteral("app")};
-    if (with_month) columns << QStringLiteral("month");
-    columns << QStringLiteral("sales");
-    for (const QString& category : CATEGORIES) columns << category;
-    columns << QStringLiteral("total_ded") << QStringLiteral("ded_pct") << QStringLiteral("net100");
+    struct Column {
+        QString key;  // the catalogue key of its heading
+        std::function<QString(const Row&)> cell;
+    };
+    std::vector<Column> columns = {
+        {QStringLiteral("app"), [](const Row& r) { return cell(app_cell(r.app)); }}};
+    if (with_month)
+        columns.push_back({QStringLiteral("month"), [](const Row& r) { return cell(month_cell(r.month)); }});
+    columns.push_back({QStringLiteral("sales"), [](const Row& r) { return number_cell(fmt(r.sales_inc)); }});
+    // With VAT at 15% and unrounded: each cell rounds once, when it is formatted.
+    for (const QString& category : CATEGORIES)
+        columns.push_back({category, [category](const Row& r) {
+                               return number_cell(fmt(r.line(category) * (1 + VAT_RATE)));
+                           }});
+    columns.push_back(
+        {QStringLiteral("total_ded"), [](const Row& r) { return number_cell(fmt(r.total_inc()), true); }});
+    columns.push_back(
+        {QStringLiteral("ded_pct"), [](const Row& r) { return number_cell(pc(r.deduct_pct())); }});
+    columns.push_back(
+        {QStringLiteral("comm_rate"), [](const Row& r) { return number_cell(pc(commission_rate(r))); }});
+    columns.push_back(
+        {QStringLiteral("net100"), [](const Row& r) { return number_cell(fmt(r.net_per_100())); }});
+    // Qt's rich text lays a table's columns out left to right whatever its direction: an Arabic table is
+    // written from its last column, so that the app stands at the right, as in the window.
+    if (lang() == QLatin1String("ar")) std::reverse(columns.begin(), columns.end());
 
     QString html = QStringLiteral(
         "<table width='100%' cellspacing='0' cellpadding='4' border='1' "
         "style='border-collapse:collapse;font-size:8pt'>");
-    html += QStringLiteral("<tr bgcolor='#F58A1F' style='color:white'>");
-    for (const QString& key : columns) html += QStringLiteral("<th>") + tr(key) + QStringLiteral("</th>");
-    html += QStringLiteral("</tr>");
+    // A header row in <thead> is the table's header row (QTextTableFormat::headerRowCount): Qt repeats it at
+    // the top of every page the table runs on.
+    html += QStringLiteral("<thead><tr bgcolor='#F58A1F' style='color:white'>");
+    for (const Column& column : columns)
+        html += QStringLiteral("<th>") + tr(column.key) + QStringLiteral("</th>");
+    html += QStringLiteral("</tr></thead>");
     for (const Row& row : rows) {
-        html += QStringLiteral("<tr>") + cell(app_cell(row.app));
-        if (with_month) html += cell(month_cell(row.month));
-        html += cell(fmt(row.sales_inc));
-        // With VAT at 15% and unrounded: each cell rounds once, when it is formatted.
-        for (const QString& category : CATEGORIES) html += cell(fmt(row.line(category) * (1 + VAT_RATE)));
-        html += QStringLiteral("<td><b>") + fmt(row.total_inc()) + QStringLiteral("</b></td>");
-        html += cell(pc(row.deduct_pct())) + cell(fmt(row.net_per_100()));
+        html += QStringLiteral("<tr>");
+        for (const Column& column : columns) html += column.cell(row);
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");

@@ -20,7 +20,9 @@ QString pc(std::optional<double> value);
 
 // One HTML table of analysis rows in the order given: app, the month when with_month, sales, the five fee
 // categories with VAT at 15% (unrounded before formatting), the total deductions in bold (fees plus the VAT
-// recorded, so it may differ from the sum of the category cells), their share of sales and the net per 100.
+// recorded, so it may differ from the sum of the category cells), their share of sales, the commission rate
+// and the net per 100.
+// In Arabic the columns run from right to left: the app's stands at the right.
 QString table(const std::vector<Row>& rows, bool with_month = false);
 
 // Writes the report to `path`, replacing any file there, and returns the path. The file appears only when it

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include "pdf/rows.h"
 #include "support/files.h"
 #include "xlsx/xlsx_reader.h"
 
@@ -127,9 +128,9 @@ void write_zip(const QString& path, const std::vector<const char*>& names) {
 
 }  // namespace
 
-// Swapped arguments must not turn an invoice into a workbook: only a workbook, or a path where nothing is, is
-// written over, and never the path being read.
-TEST(Cli, ReplacesNothingButAWorkbook) {
+// Swapped arguments must not turn an invoice into a workbook or a report: only a file of the target's kind (a
+// workbook; a report of ours), or a path where nothing is, is written over, and never the path being read.
+TEST(Cli, ReplacesNothingButAFileOfTheTargetsKind) {
     QTemporaryDir dir;
     const QString in = dir.filePath("in"), pdf = dir.filePath("in/2025-03/jahez.pdf");
     ASSERT_TRUE(QDir().mkpath(dir.filePath("in/2025-03")));
@@ -139,6 +140,8 @@ TEST(Cli, ReplacesNothingButAWorkbook) {
     const QString letter = dir.filePath("letter.docx"), notes = dir.filePath("notes.txt");
     write_zip(letter, {"[Content_Types].xml", "word/document.xml"});
     test::write_file(notes, "keep me");
+    const QString notes_pdf = dir.filePath("notes.pdf");
+    test::write_file(notes_pdf, "not a PDF");
     const QString fifo = dir.filePath("pipe");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
@@ -148,11 +151,14 @@ TEST(Cli, ReplacesNothingButAWorkbook) {
     };
     const Case cases[] = {
         {"the arguments swapped: the invoice as the workbook", dir.filePath("report.xlsx"), pdf},
+        {"the arguments swapped: the invoice as the report", dir.filePath("report.pdf"), pdf},
         {"a ZIP archive that is not a workbook", in, letter},
         {"a text file", in, notes},
         {"a named pipe", in, fifo},
         {"the folder being read", in, in},
         {"the workbook being read", orders, orders},
+        {"a text file as the report", in, notes_pdf},
+        {"the invoice being read as the report", pdf, pdf},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -169,7 +175,7 @@ TEST(Cli, ReplacesNothingButAWorkbook) {
     struct stat st {};
     EXPECT_TRUE(stat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
     EXPECT_TRUE(QFileInfo(pdf).isFile());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size(), 5);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size(), 6);
 
     // A workbook, even one another program wrote, is replaced.
     std::ostringstream out, err;
@@ -224,6 +230,38 @@ TEST(Program, CommandLineLeavesTheWindowAndThePdfLibraryInModules) {
     EXPECT_TRUE(said.contains("the PDF reader cannot be loaded")) << said.toStdString();
     EXPECT_FALSE(QFile::exists(out.filePath("alone.xlsx")));
     EXPECT_TRUE(QDir(dir.filePath("data/cache")).isEmpty());
+}
+
+// A target whose name ends in ".pdf", in any case, gets the PDF report, written with no display (its module
+// makes an application on Qt's offscreen platform) and in the language of the settings (the module keeps a
+// language of its own); a second run replaces the report of the first. The program runs from a folder of its
+// own, with its modules and its settings.
+TEST(Program, CommandLineWritesTheReportWithoutADisplay) {
+    QTemporaryDir dir;
+    const QString built = QFileInfo(CORVANE_PROGRAM).absolutePath();
+    for (const QString& file : {QString("corvane"), QString("corvane-pdf.so"), QString("corvane-report.so")})
+        ASSERT_TRUE(QFile::copy(built + "/" + file, dir.filePath(file))) << file.toStdString();
+    QFile::setPermissions(dir.filePath("corvane"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("data")));
+    test::write_file(dir.filePath("data/settings.json"), R"({"language": "en"})");
+    const QString report = dir.filePath("Report.PDF");
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    for (const char* run : {"first", "second"}) {
+        SCOPED_TRACE(run);
+        QProcess analyze;
+        analyze.setProcessEnvironment(env);
+        analyze.start(dir.filePath("corvane"),
+                      {"--analyze", QStringLiteral(CORVANE_FIXTURES "/../../samples"), report});
+        ASSERT_TRUE(analyze.waitForFinished(120000));
+        EXPECT_EQ(analyze.readAllStandardOutput().trimmed(), "statements=11 skipped=6 warnings=0");
+        EXPECT_EQ(analyze.exitCode(), 0) << analyze.readAllStandardError().toStdString();
+        EXPECT_TRUE(read_all(report).startsWith("%PDF-"));
+        const std::vector<TextRow> rows = read_rows(report);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows[0].text().simplified(), "Delivery apps commission report");
+    }
 }
 
 // The command line takes the agreed rates from the settings, as the window does: a Ninja rate of 5% raises a

@@ -9,11 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 
 #include "common/error.h"
+#include "parsers/apps.h"
 #include "pdf/rows.h"
+#include "reports/report_loader.h"
 #include "reports/workbook.h"
 #include "shell/build_info.h"
 #include "shell/i18n.h"
@@ -47,21 +50,37 @@ Statement invoice(const QString& app, double commission, double vat, std::option
 }
 
 // Jahez: commission 100.00 shows as 115.00; payment fees of 10.0049 show as 11.51 (11.50 if rounded before
-// the VAT); the recorded VAT makes the total 126.50, not the cells' 126.51. Keeta charges 34.5% against a
-// contract of 22% (VAT of 40.00 recorded); The Chefz has no sales. Two alerts in 2025-03, of two apps: one
-// row can't raise both, since one needs sales and the other their absence.
+// the VAT); the recorded VAT makes the total 126.50, not the cells' 126.51; its commission rate is 13.22%
+// (computed, it lands just below 13.225). Keeta charges 34.5% against a contract of 22% (VAT of 40.00
+// recorded); The Chefz has no sales. Two alerts in 2025-03, of two apps: one row can't raise both, since one
+// needs sales and the other their absence.
 std::vector<Statement> march() {
     Statement jahez = invoice("jahez", 100.0, 16.5, 1000.0);
     jahez.add("Card fees", "payment_fees", 10.0049);
     return {jahez, invoice("keeta", 300.0, 40.0, 1150.0), invoice("chefz", 50.0, 7.5, std::nullopt)};
 }
 
-const QString JAHEZ_FIGURES = "2025-03 1,000.00 115.00 0.00 11.51 0.00 0.00 126.50 12.65% 87.35";
+// Every app in every month of a year, with figures in the millions: a report of three pages or more.
+std::vector<Statement> year() {
+    std::vector<Statement> out;
+    for (int month = 1; month <= 12; ++month)
+        for (const App& app : apps()) {
+            Statement st = invoice(app.key, 123456.78, 18518.52, 1234567.89);
+            st.month = QString("2025-%1").arg(month, 2, 10, QChar('0'));
+            st.add("Delivery", "delivery_offer", 54321.0);
+            st.add("Refund", "other", -9876.54);
+            out.push_back(st);
+        }
+    return out;
+}
+
+const QString JAHEZ_FIGURES = "2025-03 1,000.00 115.00 0.00 11.51 0.00 0.00 126.50 12.65% 13.22% 87.35";
 
 // Qt writes Arabic as presentation forms in logical order and its blanks as tabs: NFKC and single blanks make
-// a row comparable with the catalogue. Cells are joined by a blank, as narrow columns may share one.
+// a row comparable with the catalogue, without the left-to-right marks in front of numbers should a reader
+// return them. Cells are joined by a blank, as narrow columns may share one.
 QString plain(const QString& text) {
-    return text.normalized(QString::NormalizationForm_KC).simplified();
+    return text.normalized(QString::NormalizationForm_KC).remove(QChar(0x200E)).simplified();
 }
 
 QString words(const TextRow& row) {
@@ -103,13 +122,25 @@ QString sorted_letters(const std::vector<QString>& rows) {
     return out;
 }
 
-QString header_letters(bool with_month) {
+// The catalogue keys of a table's headings.
+QStringList header_keys(bool with_month) {
     QStringList keys = {"app", "month", "sales",     "commission", "delivery_offer", "payment_fees",
-                        "ads", "other", "total_ded", "ded_pct",    "net100"};
+                        "ads", "other", "total_ded", "ded_pct",    "comm_rate",      "net100"};
     if (!with_month) keys.removeOne("month");
+    return keys;
+}
+
+QString header_letters(bool with_month) {
     std::vector<QString> texts;
-    for (const QString& key : keys) texts.push_back(plain(tr(key)));
+    for (const QString& key : header_keys(with_month)) texts.push_back(plain(tr(key)));
     return sorted_letters(texts);
+}
+
+// The words of a text. A line may break after a slash, and Qt writes an Arabic parenthesis as its mirror
+// image: slashes separate words, and parentheses count for nothing.
+QStringList tokens(const QString& text) {
+    static const QRegularExpression separators("[\\s/]+");
+    return plain(text).remove(QRegularExpression("[()]")).split(separators, Qt::SkipEmptyParts);
 }
 
 class Report : public ::testing::Test {
@@ -120,17 +151,15 @@ class Report : public ::testing::Test {
     }
     void TearDown() override { set_lang("ar"); }
 
-    // Writes the report in the language and reads it back, without the page numbers Qt prints at the bottom.
-    // CORVANE_REPORT_DIR keeps the reports there, for a look at them.
+    // Writes the report in the language and reads it back. CORVANE_REPORT_DIR keeps the reports there, for a
+    // look at them.
     std::vector<TextRow> write(const QString& language, const std::vector<Statement>& statements,
                                const QString& name) {
         set_lang(language);
         const QString kept = qEnvironmentVariable("CORVANE_REPORT_DIR");
         path_ = QDir(kept.isEmpty() ? dir_.path() : kept).filePath(name + "-" + language + ".pdf");
         EXPECT_EQ(to_pdf(path_, statements, DEFAULT_CONTRACT), path_);
-        std::vector<TextRow> rows = read_rows(path_);
-        std::erase_if(rows, [](const TextRow& r) { return r.cells.size() == 1 && r.cells[0].second == "1"; });
-        return rows;
+        return read_rows(path_);
     }
 
     // Expects `to_pdf` to refuse the path with its reason, and nothing new below the test's folder.
@@ -203,10 +232,73 @@ TEST_F(Report, ReadsRightToLeftInArabicAndLeftToRightOtherwise) {
                 EXPECT_LT(row->cells.front().first, pages[0].width / 4) << words(*row).toStdString();
         }
 
-        // Qt's rich text keeps a table's columns left to right in every direction; the texts read in order.
-        const auto monthly = section(all_words(rows), tr("tab_monthly"), tr("flags"));
-        EXPECT_EQ(starting_with(monthly, {app_name("jahez")}),
-                  std::vector<QString>{app_name("jahez") + ' ' + JAHEZ_FIGURES});
+        // The tables run in the report's direction too: the app's column stands at the right in Arabic.
+        const auto jahez = std::find_if(heading, rows.end(), [](const TextRow& r) {
+            return words(r).startsWith(plain(app_name("jahez")) + ' ') ||
+                   words(r).endsWith(' ' + plain(app_name("jahez")));
+        });
+        ASSERT_NE(jahez, rows.end());
+        QStringList cells = (app_name("jahez") + ' ' + JAHEZ_FIGURES).split(u' ');
+        if (c.right_to_left) std::reverse(cells.begin(), cells.end());
+        EXPECT_EQ(words(*jahez), plain(cells.join(u' ')));
+        const auto& app = c.right_to_left ? jahez->cells.back() : jahez->cells.front();
+        EXPECT_EQ(plain(app.second), plain(app_name("jahez")));
+    }
+}
+
+// A credit above the fees makes every figure of the Ninja row negative but the sales and the commission.
+// Right to left, a minus sign and a month after Arabic letters move unless they are kept left to right.
+TEST_F(Report, KeepsSignsInFrontAndMonthsInOrderInEveryLanguage) {
+    Statement ninja = invoice("ninja", 100.0, 15.0, 1000.0);
+    ninja.add("Refund", "other", -200.0);
+    std::vector<Statement> statements = march();
+    statements.push_back(ninja);
+    for (const char* language : {"ar", "en"}) {
+        SCOPED_TRACE(language);
+        const auto rows = all_words(write(language, statements, "credit"));
+        for (const auto& table : {section(rows, tr("tab_summary"), tr("tab_monthly")),
+                                  section(rows, tr("tab_monthly"), tr("flags"))}) {
+            const auto found = std::find_if(table.begin(), table.end(), [](const QString& row) {
+                return row.contains(plain(app_name("ninja")));
+            });
+            ASSERT_NE(found, table.end());
+            const QStringList figures = found->split(u' ');
+            for (const char* figure : {"-230.00", "-85.00", "-8.50%", "108.50"})
+                EXPECT_TRUE(figures.contains(figure)) << figure << " in " << found->toStdString();
+        }
+        const auto alerts = section(rows, tr("flags"));
+        ASSERT_EQ(alerts.size(), 2u);
+        for (const QString& alert : alerts)
+            EXPECT_TRUE(alert.contains("2025-03") && !alert.contains("03-2025")) << alert.toStdString();
+    }
+}
+
+// Qt puts 2 cm of its own inside the writer's margins unless the document has the writer's page: the text
+// must reach within 15 mm of the top and of the side it starts from, and stay inside the 12 mm margins.
+TEST_F(Report, KeepsTwelveMillimetreMargins) {
+    constexpr double MM = 72 / 25.4;
+    for (const char* language : {"ar", "en"}) {
+        SCOPED_TRACE(language);
+        write(language, march(), "margins");
+        const auto pages = read_lines(path_);
+        ASSERT_FALSE(pages.empty());
+        double left = 1e9, right = 0, top = 0, bottom = 1e9;
+        for (const TextLine& line : pages[0]) {
+            left = std::min(left, line.x0);
+            right = std::max(right, line.x1);
+            bottom = std::min(bottom, line.y0);
+            top = std::max(top, line.y1);
+        }
+        const double width = 297 * MM, height = 210 * MM;
+        EXPECT_GT(left, 11 * MM);
+        EXPECT_LT(right, width - 11 * MM);
+        EXPECT_GT(bottom, 11 * MM);
+        EXPECT_LT(top, height - 11 * MM);
+        EXPECT_GT(top, height - 15 * MM);
+        if (QString(language) == "ar")
+            EXPECT_GT(right, width - 15 * MM);
+        else
+            EXPECT_LT(left, 15 * MM);
     }
 }
 
@@ -220,17 +312,20 @@ TEST_F(Report, ShowsTotalsMonthsAndAlerts) {
     EXPECT_EQ(rows[2], plain(tr("vat_note")));
 
     const QStringList apps = {"Jahez", "Keeta", "The Chefz"};
+    // Under the summary, a line says that its percentages stand on the months with sales.
+    EXPECT_EQ(section(rows, "Summary", "Monthly").back(),
+              "The summary's percentages cover only the months with sales.");
     EXPECT_EQ(starting_with(section(rows, "Summary", "Monthly"), apps),
               (std::vector<QString>{
-                  "Keeta 1,150.00 345.00 0.00 0.00 0.00 0.00 340.00 29.57% 70.43",
-                  "Jahez 1,000.00 115.00 0.00 11.51 0.00 0.00 126.50 12.65% 87.35",
-                  "The Chefz — 57.50 0.00 0.00 0.00 0.00 57.50 — —",
+                  "Keeta 1,150.00 345.00 0.00 0.00 0.00 0.00 340.00 29.57% 34.50% 70.43",
+                  "Jahez 1,000.00 115.00 0.00 11.51 0.00 0.00 126.50 12.65% 13.22% 87.35",
+                  "The Chefz — 57.50 0.00 0.00 0.00 0.00 57.50 — — —",
               }));
     EXPECT_EQ(starting_with(section(rows, "Monthly", "Alerts"), apps),
               (std::vector<QString>{
-                  "The Chefz 2025-03 — 57.50 0.00 0.00 0.00 0.00 57.50 — —",
+                  "The Chefz 2025-03 — 57.50 0.00 0.00 0.00 0.00 57.50 — — —",
                   "Jahez " + JAHEZ_FIGURES,
-                  "Keeta 2025-03 1,150.00 345.00 0.00 0.00 0.00 0.00 340.00 29.57% 70.43",
+                  "Keeta 2025-03 1,150.00 345.00 0.00 0.00 0.00 0.00 340.00 29.57% 34.50% 70.43",
               }));
 
     // One item per alert, in row order, each opening with the app and the month, in the report's language.
@@ -252,6 +347,47 @@ TEST_F(Report, WithoutAlertsEndsAfterTheMonthlyTable) {
     EXPECT_EQ(std::count(rows.begin(), rows.end(), "Alerts"), 0);
 }
 
+// A year of every app fills several pages: each page begins with the monthly table's headings, every word of
+// them whole, and every row holds its app's name whole (Qt breaks a word that does not fit its column).
+TEST_F(Report, RepeatsTheHeadingsOnEveryPageAndBreaksNoWord) {
+    for (const char* language : {"ar", "en"}) {
+        SCOPED_TRACE(language);
+        const std::vector<TextRow> rows = write(language, year(), "year");
+        ASSERT_FALSE(rows.empty());
+        const int pages = rows.back().page;
+        EXPECT_GE(pages, 3);
+        QStringList heading;
+        for (const QString& key : header_keys(true)) heading << tokens(tr(key));
+        for (int page = 1; page <= pages; ++page) {
+            SCOPED_TRACE(page);
+            QStringList on_page;
+            const TextRow* first = nullptr;
+            for (const TextRow& row : rows) {
+                if (row.page != page) continue;
+                if (!first) first = &row;
+                on_page << tokens(words(row));
+            }
+            ASSERT_NE(first, nullptr);
+            if (page > 1) {
+                EXPECT_TRUE(tokens(words(*first)).contains(plain(tr("app")))) << words(*first).toStdString();
+            }
+            for (const QString& word : heading) EXPECT_TRUE(on_page.contains(word)) << word.toStdString();
+        }
+        const bool arabic = QString(language) == "ar";
+        int months = 0;
+        for (const TextRow& row : rows) {
+            const QString text = words(row);
+            if (!text.contains("2025-")) continue;
+            ++months;
+            EXPECT_TRUE(std::any_of(apps().begin(), apps().end(), [&](const App& app) {
+                const QString name = plain(app_name(app.key));
+                return arabic ? text.endsWith(' ' + name) : text.startsWith(name + ' ');
+            })) << text.toStdString();
+        }
+        EXPECT_EQ(months, 12 * static_cast<int>(apps().size()));
+    }
+}
+
 TEST_F(Report, AnEmptyListGivesTheHeadAndTwoHeaderRows) {
     const auto rows = all_words(write("en", {}, "empty"));
     ASSERT_GE(rows.size(), 5u);
@@ -259,8 +395,26 @@ TEST_F(Report, AnEmptyListGivesTheHeadAndTwoHeaderRows) {
     EXPECT_EQ(rows[1], QString::fromUtf8(PUBLISHER_EN) + " — Generated by Corvane 1.0.0");
     EXPECT_EQ(rows[2], plain(tr("vat_note")));
     EXPECT_EQ(rows[3], "Summary");
-    EXPECT_EQ(sorted_letters(section(rows, "Summary", "Monthly")), header_letters(false));
+    EXPECT_EQ(sorted_letters(section(rows, "Summary", tr("report_months_note"))), header_letters(false));
+    EXPECT_TRUE(section(rows, tr("report_months_note"), "Monthly").empty());
     EXPECT_EQ(sorted_letters(section(rows, "Monthly")), header_letters(true));
+}
+
+// The command line replaces a PDF only when it is a report of ours, since another may be an invoice named by
+// swapped arguments: a report must be known again from its first bytes, and no other PDF pass for one.
+TEST_F(Report, IsKnownFromItsFirstBytes) {
+    const auto head = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.read(REPORT_HEAD_BYTES) : QByteArray();
+    };
+    for (const char* language : {"ar", "en"}) {
+        write(language, march(), "own");
+        EXPECT_TRUE(is_report(head(path_))) << language;
+        EXPECT_FALSE(is_report(head(path_).mid(1))) << "not a PDF";
+    }
+    for (const char* other : {"qt_invoice.pdf", "reportlab_invoice.pdf", "chromium_invoice.pdf"})
+        EXPECT_FALSE(is_report(head(QStringLiteral(CORVANE_FIXTURES "/pdf/") + other))) << other;
+    EXPECT_FALSE(is_report("%PDF-1.4 Corvane"));
 }
 
 TEST_F(Report, AWriteThatFailsThrowsAndLeavesNoFile) {

@@ -100,6 +100,7 @@ TEST_F(I18n, CatalogueHoldsEveryKeyOnceWithThreeTexts) {
                               "report_title",
                               "generated",
                               "vat_note",
+                              "report_months_note",
                               "unallocated",
                               "branch_map_help",
                               "doc_mismatch",

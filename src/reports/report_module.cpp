@@ -1,0 +1,56 @@
+// The PDF report as a module of its own: the command line loads it, with QtGui, only when it writes a report.
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <exception>
+#include <optional>
+
+#include "reports/report.h"
+#include "reports/report_api.h"
+#include "shell/i18n.h"
+
+namespace corvane {
+namespace {
+
+// The report lays its text out with the fonts of a GUI application, which the command line does not make.
+// The module makes one on Qt's offscreen platform, so that no display is needed; it lives until the process
+// ends, as Qt wants its application to.
+std::optional<QString> gui_application() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return std::nullopt;
+    if (QCoreApplication::instance())
+        return QStringLiteral("the report needs a GUI application, and the program runs without one");
+    static char program[] = "corvane";
+    static char platform_option[] = "-platform";
+    static char platform[] = "offscreen";
+    static char* argv[] = {program, platform_option, platform, nullptr};
+    static int argc = 3;
+    new QGuiApplication(argc, argv);
+    return std::nullopt;
+}
+
+bool write_pdf(const QString& path, const std::vector<Statement>& statements, const Contract& contract,
+               const QString& language, QString* error) {
+    try {
+        if (const auto why = gui_application()) {
+            *error = QStringLiteral("cannot write ") + path + QStringLiteral(": ") + *why;
+            return false;
+        }
+        set_lang(language);
+        to_pdf(path, statements, contract);
+        return true;
+    } catch (const std::exception& e) {
+        *error = QString::fromUtf8(e.what());
+        return false;
+    } catch (...) {
+        *error = QStringLiteral("cannot write ") + path + QStringLiteral(": an unknown failure");
+        return false;
+    }
+}
+
+const ReportApi API{REPORT_API_VERSION, write_pdf};
+
+}  // namespace
+}  // namespace corvane
+
+extern "C" Q_DECL_EXPORT const corvane::ReportApi* corvane_report() {
+    return &corvane::API;
+}
