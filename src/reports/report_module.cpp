@@ -1,6 +1,7 @@
 // The PDF report as a module of its own: the command line loads it, with QtGui, only when it writes a report.
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QtGlobal>
 #include <exception>
 #include <optional>
 
@@ -18,6 +19,11 @@ std::optional<QString> gui_application() {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return std::nullopt;
     if (QCoreApplication::instance())
         return QStringLiteral("the report needs a GUI application, and the program runs without one");
+    // The command line prints one summary line: Qt's notes on its environment (no XDG_RUNTIME_DIR under
+    // cron or in a container) are not the owner's business. Failures still reach the error stream.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) qt_message_output(type, context, message);
+    });
     static char program[] = "corvane";
     static char platform_option[] = "-platform";
     static char platform[] = "offscreen";
