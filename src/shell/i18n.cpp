@@ -150,6 +150,14 @@ constexpr Entry ENTRIES[] = {
     {"branch_map_help", "قاعدة في كل سطر: كلمة أو تعبير نمطي = اسم الفرع. مثال: المونسية|الملك فهد = الرياض",
      "One per line: word or regex = branch name. Example: munsiyah|king fahd = Riyadh",
      "Une règle par ligne : mot ou regex = nom de la succursale. Exemple : munsiyah|king fahd = Riyad"},
+    // Why an export could not be written; the system's own description follows in brackets.
+    {"write_disk_full", "لا توجد مساحة كافية على القرص", "the disk is full", "le disque est plein"},
+    {"write_no_permission", "لا يُسمح بالكتابة في هذا المجلد", "no permission to write to this folder",
+     "pas d'autorisation d'écrire dans ce dossier"},
+    {"write_in_use", "الملف مفتوح في برنامج آخر", "the file is open in another program",
+     "le fichier est ouvert dans un autre programme"},
+    {"write_no_folder", "المجلد غير موجود", "the folder does not exist", "le dossier n'existe pas"},
+    {"write_other", "تعذّرت كتابة الملف", "the file could not be written", "le fichier n'a pas pu être écrit"},
 };
 
 const QString CODES[3] = {QStringLiteral("ar"), QStringLiteral("en"), QStringLiteral("fr")};

@@ -383,32 +383,55 @@ std::optional<QString> MainWindow::_save(const QString& title, const QString& na
     return chosen;
 }
 
+QString write_failure_text(const WriteError& failure) {
+    const char* key = "write_other";
+    switch (failure.cause()) {
+        case WriteCause::disk_full:
+            key = "write_disk_full";
+            break;
+        case WriteCause::no_permission:
+            key = "write_no_permission";
+            break;
+        case WriteCause::in_use:
+            key = "write_in_use";
+            break;
+        case WriteCause::no_folder:
+            key = "write_no_folder";
+            break;
+        case WriteCause::other:
+            break;
+    }
+    const QString description = failure.description();
+    return description.isEmpty() ? text(key) : text(key) + QStringLiteral(" (") + description + u')';
+}
+
+void MainWindow::export_with(const QString& path, const std::function<void()>& write) {
+    // Both files are written beside their target and renamed when whole: nothing half-written is left.
+    QString why;
+    try {
+        write();
+    } catch (const WriteError& e) {
+        why = write_failure_text(e);
+    } catch (const std::exception& e) {
+        why = QString::fromUtf8(e.what());
+    }
+    if (!why.isEmpty()) {
+        status->setText(text("export_failed", {{QStringLiteral("e"), why}}));
+        return;
+    }
+    status->setText(text("export_done", {{QStringLiteral("p"), path}}));
+}
+
 void MainWindow::export_xlsx() {
     const auto path =
         _save(text("export_xlsx"), QStringLiteral("app-commissions.xlsx"), QStringLiteral("Excel (*.xlsx)"));
-    if (!path) return;
-    try {
-        to_excel(*path, statements, skipped, contract());
-    } catch (const std::exception& e) {
-        // The workbook is written beside its target and renamed when whole: nothing half-written is left.
-        status->setText(text("export_failed", {{QStringLiteral("e"), QString::fromUtf8(e.what())}}));
-        return;
-    }
-    status->setText(text("export_done", {{QStringLiteral("p"), *path}}));
+    if (path) export_with(*path, [&] { to_excel(*path, statements, skipped, contract()); });
 }
 
 void MainWindow::export_pdf() {
     const auto path =
         _save(text("export_pdf"), QStringLiteral("app-commissions.pdf"), QStringLiteral("PDF (*.pdf)"));
-    if (!path) return;
-    try {
-        to_pdf(*path, statements, contract());
-    } catch (const std::exception& e) {
-        // The report too is written beside its target and renamed when whole.
-        status->setText(text("export_failed", {{QStringLiteral("e"), QString::fromUtf8(e.what())}}));
-        return;
-    }
-    status->setText(text("export_done", {{QStringLiteral("p"), *path}}));
+    if (path) export_with(*path, [&] { to_pdf(*path, statements, contract()); });
 }
 
 void MainWindow::open_settings() {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "analysis/contract.h"
+#include "common/write_error.h"
 #include "intake/ingest.h"
 #include "shell/settings.h"
 #include "ui/bars.h"
@@ -54,6 +55,10 @@ std::optional<ListedFile> dropped_file(const QUrl& url);
 
 // Keeta's agreed commission when the settings hold no usable number.
 inline constexpr double DEFAULT_KEETA_CAP = KEETA_COMMISSION_RATE;
+
+// Why an export could not be written, in the current language: the cause the catalogue names (a full disk,
+// no permission, a file open elsewhere, a missing folder) and the system's own description in brackets.
+QString write_failure_text(const WriteError& failure);
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -137,6 +142,8 @@ class MainWindow : public QMainWindow {
     void start_worker();
     // The monthly table from rows per app and month, kept by the filters.
     void fill_monthly(std::vector<Row> rows);
+    // The exporters' common end: the status line says where the file went, or why it could not be written.
+    void export_with(const QString& path, const std::function<void()>& write);
     void set_busy(bool busy);
     void save_settings();
 

@@ -107,7 +107,12 @@ TEST_F(I18n, CatalogueHoldsEveryKeyOnceWithThreeTexts) {
                               "warning_sum_mismatch",
                               "warning_vat_mismatch",
                               "warning_deductions_mismatch",
-                              "warning_branches_mismatch"};
+                              "warning_branches_mismatch",
+                              "write_disk_full",
+                              "write_no_permission",
+                              "write_in_use",
+                              "write_no_folder",
+                              "write_other"};
     for (const QString& k : keys) EXPECT_TRUE(has_key(k)) << k.toStdString();
 
     QSet<QString> seen;

@@ -15,11 +15,14 @@
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
+
 #include "common/error.h"
 #include "model/branches.h"
 #include "shell/build_info.h"
 #include "shell/i18n.h"
 #include "support/locale.h"
+#include "support/print.h"
 #include "ui/app.h"
 #include "ui/dialogs.h"
 #include "xlsx/xlsx_reader.h"
@@ -467,4 +470,66 @@ TEST_F(WindowTest, AboutShowsThePublisherOfTheLanguageAndThreeLinks) {
     ASSERT_EQ(publishers.size(), 2);
     EXPECT_TRUE(publishers[0].contains(PUBLISHER_EN));
     EXPECT_TRUE(publishers[1].contains(QString::fromUtf8(PUBLISHER)));
+}
+
+TEST_F(WindowTest, AnExportNamesTheCauseInTheUsersLanguage) {
+    w->statements = {invoice("keeta", "2025-03", 100, 1150.0)};
+    QString target;
+    w->dialogs.save_file = [&](QWidget*, const QString&, const QString&, const QString&) { return target; };
+    struct Case {
+        const char* lang;
+        const char* missing;  // the status line begins so for a folder that does not exist
+        const char* locked;   // and so for one that may not be written
+    };
+    const Case cases[] = {
+        {"en", "Could not save: the folder does not exist (",
+         "Could not save: no permission to write to this folder ("},
+        {"fr", "Enregistrement impossible : le dossier n'existe pas (",
+         "Enregistrement impossible : pas d'autorisation d'écrire dans ce dossier ("},
+        {"ar", "تعذّر الحفظ: المجلد غير موجود (", "تعذّر الحفظ: لا يُسمح بالكتابة في هذا المجلد ("},
+    };
+    QDir(dir.path()).mkdir("locked");
+    QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        w->settings.set("language", QString(c.lang));
+        w->apply_look();
+        w->build();
+        for (void (MainWindow::*export_to)() : {&MainWindow::export_xlsx, &MainWindow::export_pdf}) {
+            target = dir.filePath("missing/out");
+            (w.get()->*export_to)();
+            EXPECT_TRUE(w->status->text().startsWith(QString::fromUtf8(c.missing)))
+                << w->status->text().toStdString();
+            EXPECT_TRUE(w->status->text().endsWith(')'));
+            // Permission bits stop every user but root.
+            if (geteuid() == 0) continue;
+            target = dir.filePath("locked/out");
+            (w.get()->*export_to)();
+            EXPECT_TRUE(w->status->text().startsWith(QString::fromUtf8(c.locked)))
+                << w->status->text().toStdString();
+        }
+    }
+    QFile::setPermissions(dir.filePath("locked"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(WriteFailureText, NamesEachCauseAndKeepsTheSystemsWords) {
+    test_app();
+    set_lang("en");
+    const std::pair<std::error_code, const char*> cases[] = {
+        {std::make_error_code(std::errc::no_space_on_device), "the disk is full"},
+        {std::make_error_code(std::errc::read_only_file_system), "no permission to write to this folder"},
+        {std::make_error_code(std::errc::text_file_busy), "the file is open in another program"},
+        {std::make_error_code(std::errc::not_a_directory), "the folder does not exist"},
+        {std::make_error_code(std::errc::io_error), "the file could not be written"},
+    };
+    for (const auto& [code, cause] : cases) {
+        const WriteError e("/out/x.xlsx", code);
+        EXPECT_EQ(write_failure_text(e),
+                  QString(cause) + " (" + QString::fromLocal8Bit(code.message()) + ")");
+    }
+    // A failure that is no system error keeps its own words.
+    EXPECT_EQ(write_failure_text(WriteError("/out/x.pdf", "the PDF writer did not finish the document")),
+              "the file could not be written (the PDF writer did not finish the document)");
+    set_lang("ar");
 }
