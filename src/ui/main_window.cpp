@@ -92,10 +92,6 @@ QString text(const char* key, const TrValues& values = {}) {
     return corvane::tr(QString::fromLatin1(key), values);
 }
 
-QString date_text(const std::optional<QDate>& d) {
-    return d ? d->toString(Qt::ISODate) : QString();
-}
-
 QStringList metric_headers() {
     QStringList out;
     for (const char* key : {"sales", "orders", "commission", "delivery_offer", "payment_fees", "ads", "other",
@@ -586,10 +582,10 @@ void MainWindow::refresh_all() {
 
     std::vector<TableRow> doc_rows;
     for (const Statement& s : statements) {
-        doc_rows.push_back(
-            {app_name(s.app), corvane::tr(QStringLiteral("kind_") + s.kind), s.invoice_no, s.month,
-             date_text(s.period_from) + QStringLiteral(" → ") + date_text(s.period_to),
-             TableCell(money(s.total_inc), s.total_inc.value_or(0.0)), base_name(s.file), status_text(s)});
+        doc_rows.push_back({app_name(s.app), corvane::tr(QStringLiteral("kind_") + s.kind), s.invoice_no,
+                            s.month, period_text(s.period_from, s.period_to),
+                            TableCell(money(s.total_inc), s.total_inc.value_or(0.0)), base_name(s.file),
+                            status_text(s)});
     }
     QStringList doc_headers;
     for (const char* key : {"app", "kind", "invoice_no", "month", "period", "total_ded", "file", "status"})

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -532,4 +533,55 @@ TEST(WriteFailureText, NamesEachCauseAndKeepsTheSystemsWords) {
     EXPECT_EQ(write_failure_text(WriteError("/out/x.pdf", "the PDF writer did not finish the document")),
               "the file could not be written (the PDF writer did not finish the document)");
     set_lang("ar");
+}
+
+namespace {
+
+// Where each part of a text stands (the middle of its glyphs), laid out in one line as a right-to-left
+// table lays out its cells.
+std::function<qreal(const QString&)> positions(const QString& text, const QFont& font) {
+    auto layout = std::make_shared<QTextLayout>(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    layout->createLine().setLineWidth(1000);
+    layout->endLayout();
+    return [=](const QString& part) {
+        QRectF box;
+        for (const QGlyphRun& run : layout->glyphRuns(int(text.indexOf(part)), int(part.size())))
+            box |= run.boundingRect();
+        return box.center().x();
+    };
+}
+
+}  // namespace
+
+TEST_F(ArabicWindowTest, APeriodReadsFromStartToEnd) {
+    Statement st = invoice("keeta", "2025-03", 100, 1150.0);
+    st.period_from = QDate(2025, 3, 1);
+    st.period_to = QDate(2025, 3, 31);
+    Statement open_end = st;
+    open_end.invoice_no = "2";
+    open_end.period_to.reset();
+    w->statements = {st, open_end};
+    w->refresh_all();
+    w->show();
+    const int period = column(w->t_docs, tr("period"));
+    ASSERT_GE(period, 0);
+    ASSERT_EQ(w->t_docs->layoutDirection(), Qt::RightToLeft);
+
+    // The dates and the arrow alone are laid out from the right: the end date comes first.
+    const auto bare = positions("2025-03-01 → 2025-03-31", w->t_docs->font());
+    ASSERT_GT(bare("2025-03-01"), bare("2025-03-31"));
+
+    // The table's texts read left to right: start date, arrow, end date.
+    for (int r = 0; r < w->t_docs->rowCount(); ++r) {
+        const QString text = cell(w->t_docs, r, period);
+        const auto x = positions(text, w->t_docs->font());
+        EXPECT_LT(x("2025-03-01"), x("→")) << text.toStdString();
+        if (text.contains("2025-03-31")) {
+            EXPECT_LT(x("→"), x("2025-03-31")) << text.toStdString();
+        }
+    }
 }
