@@ -158,6 +158,20 @@ constexpr Entry ENTRIES[] = {
      "le fichier est ouvert dans un autre programme"},
     {"write_no_folder", "المجلد غير موجود", "the folder does not exist", "le dossier n'existe pas"},
     {"write_other", "تعذّرت كتابة الملف", "the file could not be written", "le fichier n'a pas pu être écrit"},
+    // A document whose lines, VAT and total do not agree: its label in the notes, and the count under the
+    // read's summary in each plural form (tr_count). English and French use only "one" and "other"; their
+    // texts of the other forms read as those would.
+    {"not_adding_up", "أرقام غير متطابقة", "Does not add up", "Ne tombe pas juste"},
+    {"unbalanced_docs_one", "مستند واحد لا تتطابق أرقامه — راجع تبويب الملاحظات",
+     "One document does not add up — see Notes", "Un document ne tombe pas juste — voir Notes"},
+    {"unbalanced_docs_two", "مستندان لا تتطابق أرقامهما — راجع تبويب الملاحظات",
+     "Two documents do not add up — see Notes", "Deux documents ne tombent pas juste — voir Notes"},
+    {"unbalanced_docs_few", "{n} مستندات لا تتطابق أرقامها — راجع تبويب الملاحظات",
+     "{n} documents do not add up — see Notes", "{n} documents ne tombent pas juste — voir Notes"},
+    {"unbalanced_docs_many", "{n} مستندًا لا تتطابق أرقامها — راجع تبويب الملاحظات",
+     "{n} documents do not add up — see Notes", "{n} documents ne tombent pas juste — voir Notes"},
+    {"unbalanced_docs_other", "{n} مستند لا تتطابق أرقامها — راجع تبويب الملاحظات",
+     "{n} documents do not add up — see Notes", "{n} documents ne tombent pas juste — voir Notes"},
 };
 
 const QString CODES[3] = {QStringLiteral("ar"), QStringLiteral("en"), QStringLiteral("fr")};
@@ -235,6 +249,26 @@ QString tr(const QString& key, const TrValues& values) {
     if (it == index().constEnd()) return key;
     const QString& text = catalogue()[*it].second[current];
     return values.empty() ? text : fill(text, values);
+}
+
+QString plural_form(const QString& code, long long n) {
+    if (code == QLatin1String("en")) return n == 1 ? QStringLiteral("one") : QStringLiteral("other");
+    if (code == QLatin1String("fr"))
+        return n == 0 || n == 1 ? QStringLiteral("one") : QStringLiteral("other");
+    const long long r = n % 100;
+    if (n == 0) return QStringLiteral("zero");
+    if (n == 1) return QStringLiteral("one");
+    if (n == 2) return QStringLiteral("two");
+    if (r >= 3 && r <= 10) return QStringLiteral("few");
+    if (r >= 11 && r <= 99) return QStringLiteral("many");
+    return QStringLiteral("other");
+}
+
+QString tr_count(const QString& key, long long n, TrValues values) {
+    QString form = key + u'_' + plural_form(lang(), n);
+    if (!has_key(form)) form = key + QStringLiteral("_other");
+    values.emplace_back(QStringLiteral("n"), QString::number(n));
+    return tr(form, values);
 }
 
 }  // namespace corvane

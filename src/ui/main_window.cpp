@@ -504,11 +504,15 @@ void MainWindow::_done(std::shared_ptr<ReadOutcome> outcome) {
         const auto dups = std::count_if(skipped.begin(), skipped.end(), [](const Skipped& s) {
             return s.reason.code == SkipCode::duplicate;
         });
-        QString line_text = text("read_done", {{QStringLiteral("s"), QString::number(statements.size())},
-                                               {QStringLiteral("k"), QString::number(skipped.size())}});
+        QStringList lines = {text("read_done", {{QStringLiteral("s"), QString::number(statements.size())},
+                                                {QStringLiteral("k"), QString::number(skipped.size())}})};
+        // What needs the owner's eye, each on a line of its own: the notes tab tells which.
+        const auto unbalanced = std::count_if(statements.begin(), statements.end(),
+                                              [](const Statement& s) { return !s.warnings.empty(); });
+        if (unbalanced) lines << tr_count(QStringLiteral("unbalanced_docs"), unbalanced);
         if (dups >= STATUS_DUP_WARNING)
-            line_text += u'\n' + text("dup_warning", {{QStringLiteral("n"), QString::number(dups)}});
-        status->setText(line_text);
+            lines << text("dup_warning", {{QStringLiteral("n"), QString::number(dups)}});
+        status->setText(lines.join(u'\n'));
         refresh_all();
     });
     if (reread_pending_) {
@@ -596,6 +600,9 @@ void MainWindow::refresh_all() {
     const Contract c = contract();
     for (const Alert& alert : alerts(monthly, c))
         notes.push_back({text("flags"), app_name(alert.app) + u' ' + alert.month, alert_text(alert)});
+    // Documents whose lines, VAT and total do not agree: the self-check's figures in the user's language.
+    for (const Statement& s : statements)
+        if (!s.warnings.empty()) notes.push_back({text("not_adding_up"), base_name(s.file), status_text(s)});
     std::vector<std::pair<QString, int>> dups_by_app;
     for (const Skipped& s : skipped) {
         if (s.reason.code != SkipCode::duplicate || s.app.isEmpty()) continue;

@@ -20,6 +20,7 @@
 
 #include "common/error.h"
 #include "model/branches.h"
+#include "reports/workbook.h"
 #include "shell/build_info.h"
 #include "shell/i18n.h"
 #include "support/locale.h"
@@ -584,4 +585,120 @@ TEST_F(ArabicWindowTest, APeriodReadsFromStartToEnd) {
             EXPECT_LT(x("→"), x("2025-03-31")) << text.toStdString();
         }
     }
+}
+
+namespace {
+
+// A read that returns the given documents and files set aside, as ingest would.
+ReadFn returning(std::vector<Statement> statements, std::vector<Skipped> skipped = {}) {
+    return [=](const std::vector<ListedFile>&, const Progress&) {
+        IngestResult r;
+        r.statements = statements;
+        r.skipped = skipped;
+        return r;
+    };
+}
+
+QStringList row_texts(Table* t, int row) {
+    QStringList out;
+    for (int c = 0; c < t->columnCount(); ++c) out << (t->item(row, c) ? t->item(row, c)->text() : "<none>");
+    return out;
+}
+
+// The row whose first cell reads `first`, else -1.
+int row_of(Table* t, const QString& first) {
+    for (int r = 0; r < t->rowCount(); ++r)
+        if (t->item(r, 0)->text() == first) return r;
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, ADocumentThatDoesNotAddUpShowsInTheStatusLineAndTheNotesInEachLanguage) {
+    Statement lines_and_vat = invoice("chefz", "2025-03", 100, 1000.0);
+    lines_and_vat.file = "/in/2025-03/chefz-1.pdf";
+    lines_and_vat.warnings = {{WarningCode::sum_mismatch, {100.0, 15.0, 116.0}},
+                              {WarningCode::vat_mismatch, {100.0, 16.0}}};
+    Statement branches = invoice("hungerstation", "2025-03", 100, 1000.0);
+    branches.file = "/in/2025-03/hs.zip::hs-7.pdf";
+    branches.warnings = {{WarningCode::branches_mismatch}};
+    // Over Keeta's built-in 22%: an alert, which stands before the documents in the notes.
+    const Statement over = invoice("keeta", "2025-03", 230, 1150.0);
+    const Skipped set_aside{"/in/orders.csv", {SkipCode::orders}, {}};
+    w->read_fn = returning({lines_and_vat, over, branches}, {set_aside});
+
+    struct Case {
+        const char* lang;
+        QStringList status;   // after the read_done line
+        const char* label;    // of a document that does not add up
+        const char* figures;  // of the first one
+        const char* branch_figures;
+    };
+    const Case cases[] = {
+        {"en",
+         {"2 documents do not add up — see Notes"},
+         "Does not add up",
+         "Lines \u200E100.0 + VAT \u200E15.0 do not make the total \u200E116.0; "
+         "VAT \u200E16.0 is not 15% of the lines \u200E100.0",
+         "The branch pages do not add up to the brand total"},
+        {"fr",
+         {"2 documents ne tombent pas juste — voir Notes"},
+         "Ne tombe pas juste",
+         "Lignes \u200E100.0 + TVA \u200E15.0 ne font pas le total \u200E116.0; "
+         "La TVA \u200E16.0 n'est pas 15 % des lignes \u200E100.0",
+         "Les pages des succursales ne donnent pas le total de la marque"},
+        {"ar",
+         {"مستندان لا تتطابق أرقامهما — راجع تبويب الملاحظات"},
+         "أرقام غير متطابقة",
+         "البنود \u200E100.0 + الضريبة \u200E15.0 لا تساوي الإجمالي \u200E116.0; "
+         "الضريبة \u200E16.0 ليست 15% من البنود \u200E100.0",
+         "مجموع صفحات الفروع لا يساوي إجمالي العلامة التجارية"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        w->settings.set("language", QString(c.lang));
+        w->apply_look();
+        w->build();
+        w->read({"/in"});
+        ASSERT_TRUE(wait_idle());
+
+        QStringList status = w->status->text().split('\n');
+        ASSERT_EQ(status.size(), 2) << w->status->text().toStdString();
+        EXPECT_EQ(status[0], tr("read_done", {{"s", "3"}, {"k", "1"}}));
+        EXPECT_EQ(status.mid(1), c.status);
+
+        // A row for each document that does not add up, beside the alert and the file set aside.
+        ASSERT_EQ(w->t_notes->rowCount(), 4);
+        std::vector<QStringList> rows;
+        for (int r = 0; r < 4; ++r) rows.push_back(row_texts(w->t_notes, r));
+        const auto find = [&](const QString& file) {
+            for (const QStringList& row : rows)
+                if (row[1] == file) return row;
+            return QStringList();
+        };
+        EXPECT_EQ(find("chefz-1.pdf"),
+                  (QStringList{QString::fromUtf8(c.label), "chefz-1.pdf", QString::fromUtf8(c.figures)}));
+        EXPECT_EQ(find("hs.zip::hs-7.pdf"), (QStringList{QString::fromUtf8(c.label), "hs.zip::hs-7.pdf",
+                                                         QString::fromUtf8(c.branch_figures)}));
+        // The documents tab keeps the same texts.
+        EXPECT_EQ(cell(w->t_docs, row_of(w->t_docs, app_name("chefz")), column(w->t_docs, tr("status"))),
+                  QString::fromUtf8(c.figures));
+    }
+}
+
+TEST_F(WindowTest, NotesListAlertsThenDocumentsThatDoNotAddUpThenDuplicatesThenFilesSetAside) {
+    Statement unbalanced = invoice("chefz", "2025-03", 100, 1000.0);
+    unbalanced.warnings = {{WarningCode::branches_mismatch}};
+    w->statements = {unbalanced, invoice("keeta", "2025-03", 230, 1150.0)};
+    for (int i = 0; i < 3; ++i)
+        w->skipped.push_back({QString("/in/j%1.pdf").arg(i), {SkipCode::duplicate}, "jahez"});
+    // Sorted by no column, the table keeps the rows in the order they were given.
+    w->t_notes->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    w->refresh_all();
+    ASSERT_EQ(w->t_notes->rowCount(), 6);
+    QStringList labels;
+    for (int r = 0; r < 6; ++r) labels << cell(w->t_notes, r, 0);
+    EXPECT_EQ(labels,
+              (QStringList{"Alerts", "Does not add up", "Alerts", "Duplicate", "Duplicate", "Duplicate"}));
+    EXPECT_EQ(cell(w->t_notes, 2, 2), tr("dup_warning", {{"n", "3"}}));
 }
