@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
             std::printf("%s\n", qPrintable(report));
         }
         if (QLatin1String(shot.lang) == QLatin1String("en")) {
-            SettingsDialog dialog(&window, 22.0,
+            SettingsDialog dialog(&window, window.settings.contract_rates(),
                                   QStringLiteral("munsiyah|king fahd = Riyadh\nhafar = Hafar Al-Batin"));
             dialog.show();
             for (int i = 0; i < 20; ++i) QApplication::processEvents();

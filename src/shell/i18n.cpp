@@ -130,8 +130,6 @@ constexpr Entry ENTRIES[] = {
     {"tip_months_with_sales", "النسب محسوبة على الأشهر التي فيها مبيعات فقط.",
      "Percentages cover the months with sales only.",
      "Les pourcentages ne portent que sur les mois avec des ventes."},
-    {"contract_keeta", "سقف عمولة كيتا المتفق عليه (%)", "Agreed Keeta commission cap (%)",
-     "Plafond de commission Keeta convenu (%)"},
     // The arrow points left in Arabic so that it still runs from the invoice text to the branch name.
     {"branch_map", "ربط الفروع (نص موجود في الفواتير ← اسم الفرع)",
      "Branch mapping (text found in invoices → branch name)",
@@ -172,6 +170,10 @@ constexpr Entry ENTRIES[] = {
      "{n} documents do not add up — see Notes", "{n} documents ne tombent pas juste — voir Notes"},
     {"unbalanced_docs_other", "{n} مستند لا تتطابق أرقامها — راجع تبويب الملاحظات",
      "{n} documents do not add up — see Notes", "{n} documents ne tombent pas juste — voir Notes"},
+    // The settings dialog's agreed rates, one per app; the box's lowest value means no agreement.
+    {"contract_rates", "العمولة المتفق عليها لكل تطبيق (%)", "Agreed commission per app (%)",
+     "Commission convenue par application (%)"},
+    {"no_agreement", "بلا اتفاق", "No agreement", "Aucun accord"},
 };
 
 const QString CODES[3] = {QStringLiteral("ar"), QStringLiteral("en"), QStringLiteral("fr")};

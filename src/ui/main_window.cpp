@@ -16,7 +16,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 #include <exception>
 
 #include "analysis/rows.h"
@@ -153,16 +152,8 @@ MainWindow::~MainWindow() {
     stop_read();
 }
 
-double MainWindow::keeta_cap() const {
-    const double cap = settings.number(QStringLiteral("keeta_cap"), DEFAULT_KEETA_CAP);
-    // A hand-edited cap that is no finite number must not switch the alert off.
-    return std::isfinite(cap) ? cap : DEFAULT_KEETA_CAP;
-}
-
 Contract MainWindow::contract() const {
-    Contract copy = DEFAULT_CONTRACT;
-    copy[QStringLiteral("keeta")].commission_rate = keeta_cap();
-    return copy;
+    return contract_from(settings.contract_rates());
 }
 
 QPushButton* MainWindow::button(const QString& key) const {
@@ -433,9 +424,14 @@ void MainWindow::export_pdf() {
 void MainWindow::open_settings() {
     if (reading())
         return;  // its button is disabled during a read; the rules must not change under the worker
-    SettingsDialog dialog(this, keeta_cap(), settings.text(QStringLiteral("branch_rules")));
+    const auto stored = settings.contract_rates();
+    SettingsDialog dialog(this, stored, settings.text(QStringLiteral("branch_rules")));
     if (run_dialog(dialog) != QDialog::Accepted) return;
-    settings.set(QStringLiteral("keeta_cap"), dialog.cap->value());
+    // The rate of an app the dialog does not list (one a later version reads) stays as it was stored.
+    auto rates = dialog.chosen_rates();
+    for (const auto& [app, rate] : stored)
+        if (!dialog.rate(app)) rates.emplace_back(app, rate);
+    settings.set_contract_rates(rates);
     settings.set(QStringLiteral("branch_rules"), dialog.rules->toPlainText());
     save_settings();
     set_custom_rules(settings.text(QStringLiteral("branch_rules")));

@@ -92,7 +92,6 @@ TEST_F(I18n, CatalogueHoldsEveryKeyOnceWithThreeTexts) {
                               "nothing",
                               "export_failed",
                               "tip_months_with_sales",
-                              "contract_keeta",
                               "branch_map",
                               "save",
                               "cancel",
@@ -118,7 +117,9 @@ TEST_F(I18n, CatalogueHoldsEveryKeyOnceWithThreeTexts) {
                               "unbalanced_docs_two",
                               "unbalanced_docs_few",
                               "unbalanced_docs_many",
-                              "unbalanced_docs_other"};
+                              "unbalanced_docs_other",
+                              "contract_rates",
+                              "no_agreement"};
     for (const QString& k : keys) EXPECT_TRUE(has_key(k)) << k.toStdString();
 
     QSet<QString> seen;

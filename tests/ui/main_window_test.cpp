@@ -20,6 +20,7 @@
 
 #include "common/error.h"
 #include "model/branches.h"
+#include "parsers/apps.h"
 #include "reports/workbook.h"
 #include "shell/build_info.h"
 #include "shell/i18n.h"
@@ -399,13 +400,16 @@ TEST_F(WindowTest, SettingsCancelChangesNothingAndSaveStoresClampsAndReadsAgain)
     w->status->setText("before");
     w->run_dialog = [](QDialog& d) {
         auto& s = dynamic_cast<SettingsDialog&>(d);
-        EXPECT_EQ(s.cap->text(), "60.00 %");  // a stored 75 shows clamped to the box
+        EXPECT_EQ(s.rate("keeta")->text(), "60.00 %");  // a stored 75 shows clamped to the box
+        s.rate("keeta")->setValue(30);
+        s.rate("jahez")->setValue(12);
         s.rules->setPlainText("x = y");
         s.cancel->click();
         return d.result();
     };
     w->open_settings();
     EXPECT_EQ(w->settings.number("keeta_cap", 0), 75.0);
+    EXPECT_EQ(w->contract().count("jahez"), 0u);
     EXPECT_EQ(w->settings.text("branch_rules"), "");
     EXPECT_EQ(w->status->text(), "before");
 
@@ -701,4 +705,56 @@ TEST_F(WindowTest, NotesListAlertsThenDocumentsThatDoNotAddUpThenDuplicatesThenF
     EXPECT_EQ(labels,
               (QStringList{"Alerts", "Does not add up", "Alerts", "Duplicate", "Duplicate", "Duplicate"}));
     EXPECT_EQ(cell(w->t_notes, 2, 2), tr("dup_warning", {{"n", "3"}}));
+}
+
+TEST_F(WindowTest, AJahezRateSetInTheSettingsDialogRaisesAJahezAlert) {
+    w->statements = {invoice("jahez", "2025-03", 100, 1000.0)};
+    w->refresh_all();
+    EXPECT_EQ(w->t_notes->rowCount(), 0);
+    w->run_dialog = [](QDialog& d) {
+        auto& s = dynamic_cast<SettingsDialog&>(d);
+        // Every app of the registry in its order, by its name; only Keeta has an agreement at first.
+        QStringList keys;
+        for (const auto& [key, box] : s.rates) {
+            keys << key;
+            EXPECT_EQ(box->accessibleName(), app_name(key));
+            EXPECT_EQ(box->text(), key == "keeta" ? "22.00 %" : "No agreement") << key.toStdString();
+        }
+        QStringList registry;
+        for (const App& app : apps()) registry << app.key;
+        EXPECT_EQ(keys, registry);
+        s.rate("jahez")->setValue(5);
+        s.rate("keeta")->setValue(0);  // no agreement with Keeta any more
+        s.save->click();
+        return d.result();
+    };
+    w->open_settings();
+    w->refresh_all();
+    ASSERT_EQ(w->t_notes->rowCount(), 1);
+    EXPECT_EQ(row_texts(w->t_notes, 0),
+              (QStringList{"Alerts", "Jahez 2025-03", "Commission above the contract (13.22% > 5.0%)"}));
+    EXPECT_EQ(w->contract().count("keeta"), 0u);
+    const Settings saved(dir.filePath("settings.json"));
+    EXPECT_EQ(saved.contract_rates(), (std::vector<std::pair<QString, double>>{{"jahez", 5.0}}));
+}
+
+TEST_F(WindowTest, ASettingsFileOfAnEarlierVersionKeepsItsKeetaCap) {
+    QFile file(dir.filePath("earlier.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"language": "en", "keeta_cap": 19.5})");
+    file.close();
+    w->settings = Settings(file.fileName());
+    EXPECT_EQ(w->contract().size(), 1u);
+    EXPECT_EQ(w->contract().at("keeta").commission_rate, 19.5);
+    w->run_dialog = [](QDialog& d) {
+        auto& s = dynamic_cast<SettingsDialog&>(d);
+        EXPECT_EQ(s.rate("keeta")->text(), "19.50 %");
+        EXPECT_EQ(s.rate("ninja")->text(), "No agreement");
+        s.save->click();
+        return d.result();
+    };
+    w->open_settings();
+    // Saved where an earlier version reads it again.
+    EXPECT_EQ(Settings(file.fileName()).number("keeta_cap", 0), 19.5);
+    EXPECT_EQ(w->contract().at("keeta").commission_rate, 19.5);
 }
