@@ -174,6 +174,17 @@ constexpr Entry ENTRIES[] = {
     {"contract_rates", "العمولة المتفق عليها لكل تطبيق (%)", "Agreed commission per app (%)",
      "Commission convenue par application (%)"},
     {"no_agreement", "بلا اتفاق", "No agreement", "Aucun accord"},
+    // The months over their app's contract, counted under the read's summary.
+    {"over_contract_alerts_one", "تنبيه واحد بتجاوز العقد — راجع تبويب الملاحظات",
+     "One contract alert — see Notes", "Une alerte de contrat — voir Notes"},
+    {"over_contract_alerts_two", "تنبيهان بتجاوز العقد — راجع تبويب الملاحظات",
+     "Two contract alerts — see Notes", "Deux alertes de contrat — voir Notes"},
+    {"over_contract_alerts_few", "{n} تنبيهات بتجاوز العقد — راجع تبويب الملاحظات",
+     "{n} contract alerts — see Notes", "{n} alertes de contrat — voir Notes"},
+    {"over_contract_alerts_many", "{n} تنبيهًا بتجاوز العقد — راجع تبويب الملاحظات",
+     "{n} contract alerts — see Notes", "{n} alertes de contrat — voir Notes"},
+    {"over_contract_alerts_other", "{n} تنبيه بتجاوز العقد — راجع تبويب الملاحظات",
+     "{n} contract alerts — see Notes", "{n} alertes de contrat — voir Notes"},
 };
 
 const QString CODES[3] = {QStringLiteral("ar"), QStringLiteral("en"), QStringLiteral("fr")};

@@ -506,6 +506,10 @@ void MainWindow::_done(std::shared_ptr<ReadOutcome> outcome) {
         const auto unbalanced = std::count_if(statements.begin(), statements.end(),
                                               [](const Statement& s) { return !s.warnings.empty(); });
         if (unbalanced) lines << tr_count(QStringLiteral("unbalanced_docs"), unbalanced);
+        const std::vector<Alert> raised = alerts(build_rows(statements), contract());
+        const auto over = std::count_if(raised.begin(), raised.end(),
+                                        [](const Alert& a) { return a.kind == AlertKind::over_contract; });
+        if (over) lines << tr_count(QStringLiteral("over_contract_alerts"), over);
         if (dups >= STATUS_DUP_WARNING)
             lines << text("dup_warning", {{QStringLiteral("n"), QString::number(dups)}});
         status->setText(lines.join(u'\n'));
@@ -544,9 +548,20 @@ void MainWindow::refresh_all() {
     const std::vector<Row> totals = totals_by_app(monthly);
     bars->set_rows(totals);
 
+    const Contract c = contract();
+    const std::vector<Alert> raised = alerts(monthly, c);
+
     const QStringList metrics = metric_headers();
     std::vector<TableRow> sum_rows;
-    for (const Row& t : totals) sum_rows.push_back(line(t));
+    for (const Row& t : totals) {
+        sum_rows.push_back(line(t));
+        // An app is marked when any of its months is over its contract; the tooltip names them.
+        QStringList why;
+        for (const Alert& a : raised)
+            if (a.app == t.app && a.kind == AlertKind::over_contract)
+                why << a.month + QStringLiteral(": ") + alert_text(a);
+        if (!why.isEmpty()) mark(sum_rows.back(), why.join(u'\n'));
+    }
     t_sum->fill(QStringList{text("app")} + metrics, sum_rows);
     // The summary's percentages cover the months with sales only; say so where they stand.
     for (int col = 1 + 8; col < 1 + 11; ++col)
@@ -593,9 +608,10 @@ void MainWindow::refresh_all() {
     t_docs->fill(doc_headers, doc_rows);
 
     std::vector<TableRow> notes;
-    const Contract c = contract();
-    for (const Alert& alert : alerts(monthly, c))
+    for (const Alert& alert : raised) {
         notes.push_back({text("flags"), app_name(alert.app) + u' ' + alert.month, alert_text(alert)});
+        if (alert.kind == AlertKind::over_contract) mark(notes.back(), alert_text(alert));
+    }
     // Documents whose lines, VAT and total do not agree: the self-check's figures in the user's language.
     for (const Statement& s : statements)
         if (!s.warnings.empty()) notes.push_back({text("not_adding_up"), base_name(s.file), status_text(s)});
@@ -633,8 +649,13 @@ void MainWindow::fill_monthly(std::vector<Row> rows) {
         if (a.month != b.month) return code_point_less(b.month, a.month);
         return code_point_less(b.app, a.app);
     });
+    const Contract c = contract();
     std::vector<TableRow> out;
-    for (const Row& r : rows) out.push_back(line(r, true));
+    for (const Row& r : rows) {
+        out.push_back(line(r, true));
+        for (const Alert& a : alerts(r, c))
+            if (a.kind == AlertKind::over_contract) mark(out.back(), alert_text(a));
+    }
     t_month->fill(QStringList{text("app"), text("month")} + metric_headers(), out);
 }
 

@@ -135,7 +135,7 @@ class MainWindow : public QMainWindow {
 
   private:
     void start_worker();
-    // The monthly table from rows per app and month, kept by the filters.
+    // The monthly table from rows per app and month, kept by the filters; a row over its contract is marked.
     void fill_monthly(std::vector<Row> rows);
     // The exporters' common end: the status line says where the file went, or why it could not be written.
     void export_with(const QString& path, const std::function<void()>& write);

@@ -119,7 +119,12 @@ TEST_F(I18n, CatalogueHoldsEveryKeyOnceWithThreeTexts) {
                               "unbalanced_docs_many",
                               "unbalanced_docs_other",
                               "contract_rates",
-                              "no_agreement"};
+                              "no_agreement",
+                              "over_contract_alerts_one",
+                              "over_contract_alerts_two",
+                              "over_contract_alerts_few",
+                              "over_contract_alerts_many",
+                              "over_contract_alerts_other"};
     for (const QString& k : keys) EXPECT_TRUE(has_key(k)) << k.toStdString();
 
     QSet<QString> seen;

@@ -609,10 +609,13 @@ QStringList row_texts(Table* t, int row) {
     return out;
 }
 
-// The row whose first cell reads `first`, else -1.
-int row_of(Table* t, const QString& first) {
-    for (int r = 0; r < t->rowCount(); ++r)
-        if (t->item(r, 0)->text() == first) return r;
+// The row whose first cell reads `first` (with or without the warning sign), else -1.
+int row_of(Table* t, const QString& first, int col = -1, const QString& at_col = {}) {
+    for (int r = 0; r < t->rowCount(); ++r) {
+        QString text = t->item(r, 0)->text();
+        if (text.startsWith(ALERT_SIGN)) text = text.mid(ALERT_SIGN.size());
+        if (text == first && (col < 0 || t->item(r, col)->text() == at_col)) return r;
+    }
     return -1;
 }
 
@@ -640,19 +643,20 @@ TEST_F(WindowTest, ADocumentThatDoesNotAddUpShowsInTheStatusLineAndTheNotesInEac
     };
     const Case cases[] = {
         {"en",
-         {"2 documents do not add up — see Notes"},
+         {"2 documents do not add up — see Notes", "One contract alert — see Notes"},
          "Does not add up",
          "Lines \u200E100.0 + VAT \u200E15.0 do not make the total \u200E116.0; "
          "VAT \u200E16.0 is not 15% of the lines \u200E100.0",
          "The branch pages do not add up to the brand total"},
         {"fr",
-         {"2 documents ne tombent pas juste — voir Notes"},
+         {"2 documents ne tombent pas juste — voir Notes", "Une alerte de contrat — voir Notes"},
          "Ne tombe pas juste",
          "Lignes \u200E100.0 + TVA \u200E15.0 ne font pas le total \u200E116.0; "
          "La TVA \u200E16.0 n'est pas 15 % des lignes \u200E100.0",
          "Les pages des succursales ne donnent pas le total de la marque"},
         {"ar",
-         {"مستندان لا تتطابق أرقامهما — راجع تبويب الملاحظات"},
+         {"مستندان لا تتطابق أرقامهما — راجع تبويب الملاحظات",
+          "تنبيه واحد بتجاوز العقد — راجع تبويب الملاحظات"},
          "أرقام غير متطابقة",
          "البنود \u200E100.0 + الضريبة \u200E15.0 لا تساوي الإجمالي \u200E116.0; "
          "الضريبة \u200E16.0 ليست 15% من البنود \u200E100.0",
@@ -667,7 +671,7 @@ TEST_F(WindowTest, ADocumentThatDoesNotAddUpShowsInTheStatusLineAndTheNotesInEac
         ASSERT_TRUE(wait_idle());
 
         QStringList status = w->status->text().split('\n');
-        ASSERT_EQ(status.size(), 2) << w->status->text().toStdString();
+        ASSERT_EQ(status.size(), 3) << w->status->text().toStdString();
         EXPECT_EQ(status[0], tr("read_done", {{"s", "3"}, {"k", "1"}}));
         EXPECT_EQ(status.mid(1), c.status);
 
@@ -702,8 +706,8 @@ TEST_F(WindowTest, NotesListAlertsThenDocumentsThatDoNotAddUpThenDuplicatesThenF
     ASSERT_EQ(w->t_notes->rowCount(), 6);
     QStringList labels;
     for (int r = 0; r < 6; ++r) labels << cell(w->t_notes, r, 0);
-    EXPECT_EQ(labels,
-              (QStringList{"Alerts", "Does not add up", "Alerts", "Duplicate", "Duplicate", "Duplicate"}));
+    EXPECT_EQ(labels, (QStringList{ALERT_SIGN + "Alerts", "Does not add up", "Alerts", "Duplicate",
+                                   "Duplicate", "Duplicate"}));
     EXPECT_EQ(cell(w->t_notes, 2, 2), tr("dup_warning", {{"n", "3"}}));
 }
 
@@ -731,8 +735,8 @@ TEST_F(WindowTest, AJahezRateSetInTheSettingsDialogRaisesAJahezAlert) {
     w->open_settings();
     w->refresh_all();
     ASSERT_EQ(w->t_notes->rowCount(), 1);
-    EXPECT_EQ(row_texts(w->t_notes, 0),
-              (QStringList{"Alerts", "Jahez 2025-03", "Commission above the contract (13.22% > 5.0%)"}));
+    EXPECT_EQ(row_texts(w->t_notes, 0), (QStringList{ALERT_SIGN + "Alerts", "Jahez 2025-03",
+                                                     "Commission above the contract (13.22% > 5.0%)"}));
     EXPECT_EQ(w->contract().count("keeta"), 0u);
     const Settings saved(dir.filePath("settings.json"));
     EXPECT_EQ(saved.contract_rates(), (std::vector<std::pair<QString, double>>{{"jahez", 5.0}}));
@@ -757,4 +761,52 @@ TEST_F(WindowTest, ASettingsFileOfAnEarlierVersionKeepsItsKeetaCap) {
     // Saved where an earlier version reads it again.
     EXPECT_EQ(Settings(file.fileName()).number("keeta_cap", 0), 19.5);
     EXPECT_EQ(w->contract().at("keeta").commission_rate, 19.5);
+}
+
+namespace {
+
+// Every cell of the row drawn on the alert fill with the reason as its tooltip, and the sign before the
+// first; or none of it.
+void expect_marked(Table* t, int row, bool marked, const QString& tip = {}) {
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(t->item(row, 0)->text().startsWith(ALERT_SIGN), marked)
+        << t->item(row, 0)->text().toStdString();
+    for (int c = 0; c < t->columnCount(); ++c) {
+        const QTableWidgetItem* item = t->item(row, c);
+        EXPECT_EQ(item->background().color() == ALERT_FILL, marked) << "column " << c;
+        if (marked) {
+            EXPECT_EQ(item->toolTip(), tip) << "column " << c;
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(WindowTest, AnAppOverItsContractIsMarkedInTheTablesWhereverSortingPutsIt) {
+    w->settings.set_contract_rates({{"jahez", 5.0}});            // and no Keeta agreement
+    w->statements = {invoice("jahez", "2025-03", 100, 1000.0),   // 13.22% > 5% + 1
+                     invoice("jahez", "2025-04", 4, 1000.0),     // 0.53%
+                     invoice("keeta", "2025-03", 230, 1150.0)};  // 26.45%, but no agreement
+    w->refresh_all();
+    const QString alert = "Commission above the contract (13.22% > 5.0%)";
+
+    for (int sorted_by : {-1, 0, 1, 2}) {
+        SCOPED_TRACE(sorted_by);
+        for (Table* t : {w->t_sum, w->t_month})
+            if (sorted_by >= 0) t->sortItems(sorted_by, Qt::AscendingOrder);
+        expect_marked(w->t_sum, row_of(w->t_sum, "Jahez"), true, "2025-03: " + alert);
+        expect_marked(w->t_sum, row_of(w->t_sum, "Keeta"), false);
+        expect_marked(w->t_month, row_of(w->t_month, "Jahez", 1, "2025-03"), true, alert);
+        expect_marked(w->t_month, row_of(w->t_month, "Jahez", 1, "2025-04"), false);
+        expect_marked(w->t_month, row_of(w->t_month, "Keeta", 1, "2025-03"), false);
+    }
+    // The sign does not move a name in its column: "Jahez" still sorts before "Keeta".
+    w->t_sum->sortItems(0, Qt::AscendingOrder);
+    EXPECT_EQ(cell(w->t_sum, 0, 0), ALERT_SIGN + "Jahez");
+    EXPECT_EQ(cell(w->t_sum, 1, 0), "Keeta");
+
+    // The alert's note is marked the same way.
+    const int note = row_of(w->t_notes, "Alerts", 1, "Jahez 2025-03");
+    expect_marked(w->t_notes, note, true, alert);
+    EXPECT_EQ(cell(w->t_notes, note, 2), alert);
 }
