@@ -1,6 +1,6 @@
 // Renders the window after reading a folder, in each look the README shows, to PNG files, with the settings
 // dialog and the PDF report of the same read (report-ar.pdf; scripts/screenshots turns its first page into
-// PNG):
+// PNG), and the notes tab in both looks with an agreed Ninja rate of 5%, which the samples exceed:
 //   corvane-screenshots <folder> <out-dir>
 // Each picture is the real MainWindow, read through the worker as a user's drop would.
 #include <QApplication>
@@ -35,16 +35,25 @@ int main(int argc, char** argv) {
         const char* theme;
         int tab;
         const char* file;
+        bool ninja_agreement = false;  // Ninja at 5%, so that its months show the contract alert's marks
     };
     const Shot shots[] = {
         {"ar", "dark", 0, "window-ar-dark.png"},
         {"en", "light", 0, "window-en-light.png"},
         {"fr", "dark", 1, "window-fr-dark.png"},
+        // The notes tab with a contract alert, marked in either look.
+        {"ar", "dark", 4, "notes-ar-dark.png", true},
+        {"en", "light", 4, "notes-en-light.png", true},
     };
     for (const Shot& shot : shots) {
         Settings settings(home.filePath(QStringLiteral("settings.json")));
         settings.set(QStringLiteral("language"), QString::fromLatin1(shot.lang));
         settings.set(QStringLiteral("theme"), QString::fromLatin1(shot.theme));
+        if (shot.ninja_agreement) {
+            auto rates = settings.contract_rates();
+            rates.emplace_back(QStringLiteral("ninja"), 5.0);
+            settings.set_contract_rates(rates);
+        }
         set_lang(settings.text(QStringLiteral("language")));
         MainWindow window(&app, settings);
         set_cache_dir({});
@@ -67,13 +76,13 @@ int main(int argc, char** argv) {
         }
         std::printf("%s\n", qPrintable(path));
 
-        if (QLatin1String(shot.lang) == QLatin1String("ar")) {
+        if (shot.tab == 0 && QLatin1String(shot.lang) == QLatin1String("ar")) {
             const QString report = out.filePath(QStringLiteral("report-ar.pdf"));
             to_pdf(report, window.statements, window.contract());
             std::printf("%s\n", qPrintable(report));
         }
-        if (QLatin1String(shot.lang) == QLatin1String("en")) {
-            SettingsDialog dialog(&window, 22.0,
+        if (shot.tab == 0 && QLatin1String(shot.lang) == QLatin1String("en")) {
+            SettingsDialog dialog(&window, {{QStringLiteral("keeta"), 22.0}, {QStringLiteral("ninja"), 18.0}},
                                   QStringLiteral("munsiyah|king fahd = Riyadh\nhafar = Hafar Al-Batin"));
             dialog.show();
             for (int i = 0; i < 20; ++i) QApplication::processEvents();

@@ -21,6 +21,7 @@
 
 #include "common/error.h"
 #include "common/numbers.h"
+#include "common/write_error.h"
 #include "reports/workbook.h"
 #include "shell/build_info.h"
 #include "shell/i18n.h"
@@ -136,8 +137,9 @@ std::optional<QString> unfinished(const QString& file) {
     return std::nullopt;
 }
 
-Error cannot_write(const QString& path, const QString& reason) {
-    return Error(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + reason);
+// The failure with the system's error when the failing call left one, else with the reason given.
+WriteError cannot_write(const QString& path, const QString& reason, const std::error_code& system = {}) {
+    return WriteError(path, system, reason);
 }
 
 }  // namespace
@@ -207,13 +209,20 @@ QString to_pdf(const QString& path, const std::vector<Statement>& statements, co
     const QString part =
         path + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate());
     QFile out(part);
-    if (!out.open(QIODevice::WriteOnly)) throw cannot_write(path, out.errorString());
+    if (!out.open(QIODevice::WriteOnly)) throw cannot_write(path, out.errorString(), last_system_error());
     std::optional<QString> failure;
+    std::error_code system;
     try {
         print(html, out);
-        if (out.error() != QFileDevice::NoError || !out.flush()) failure = out.errorString();
+        if (out.error() != QFileDevice::NoError || !out.flush()) {
+            failure = out.errorString();
+            system = last_system_error();
+        }
         out.close();
-        if (!failure && out.error() != QFileDevice::NoError) failure = out.errorString();
+        if (!failure && out.error() != QFileDevice::NoError) {
+            failure = out.errorString();
+            system = last_system_error();
+        }
     } catch (...) {
         out.close();
         QFile::remove(part);
@@ -224,11 +233,14 @@ QString to_pdf(const QString& path, const std::vector<Statement>& statements, co
         std::error_code ec;
         std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(path).toStdString(),
                                 ec);
-        if (ec) failure = QString::fromLocal8Bit(ec.message().c_str());
+        if (ec) {
+            failure = QString::fromLocal8Bit(ec.message().c_str());
+            system = ec;
+        }
     }
     if (failure) {
         QFile::remove(part);
-        throw cannot_write(path, *failure);
+        throw cannot_write(path, *failure, system);
     }
     return path;
 }

@@ -26,7 +26,8 @@ QString pc(std::optional<double> value);
 QString table(const std::vector<Row>& rows, bool with_month = false);
 
 // Writes the report to `path`, replacing any file there, and returns the path. The file appears only when it
-// was written whole. Throws Error ("cannot write <path>: <reason>") when it cannot be written.
+// was written whole. Throws WriteError ("cannot write <path>: <reason>", with the system's cause where it
+// gave one) when it cannot be written.
 // Uses Qt's GUI classes: call it on the thread of the program's QGuiApplication (the window's).
 QString to_pdf(const QString& path, const std::vector<Statement>& statements, const Contract& contract);
 

@@ -17,6 +17,7 @@
 #include "common/error.h"
 #include "common/numbers.h"
 #include "common/text.h"
+#include "common/write_error.h"
 #include "parsers/apps.h"
 #include "shell/i18n.h"
 
@@ -231,11 +232,14 @@ class Writer {
 
     void skip_row() { ++next_row_; }
 
-    // Writes the file; returns the writer's message on failure.
-    std::optional<QString> close() {
+    // Writes the file; on failure the system's error when the writer met one (a full disk), else the
+    // writer's own message.
+    std::optional<WriteError> close(const QString& path) {
+        clear_system_error();
         lxw_error err = workbook_close(wb_);
+        const std::error_code system = last_system_error();
         wb_ = nullptr;
-        if (err != LXW_NO_ERROR) return QString::fromUtf8(lxw_strerror(err));
+        if (err != LXW_NO_ERROR) return WriteError(path, system, QString::fromUtf8(lxw_strerror(err)));
         return std::nullopt;
     }
 
@@ -384,10 +388,9 @@ QString to_excel(const QString& path, const std::vector<Statement>& statements,
     if (std::FILE* probe = std::fopen(part.c_str(), "wb")) {
         std::fclose(probe);
     } else {
-        throw Error(QStringLiteral("cannot write ") + path + QStringLiteral(": ") +
-                    QString::fromLocal8Bit(std::strerror(errno)));
+        throw WriteError(path, last_system_error());
     }
-    std::optional<QString> failure;
+    std::optional<WriteError> failure;
     try {
         Writer w(part.string());
         w.sheet(tr("tab_summary"), row_columns(), row_cells(totals_by_app(monthly)));
@@ -425,11 +428,11 @@ QString to_excel(const QString& path, const std::vector<Statement>& statements,
         w.skip_row();
         for (const Alert& alert : alerts(monthly, contract))
             w.write_row(ws, {app_name(alert.app), alert.month, QString(), alert_text(alert)});
-        failure = w.close();
+        failure = w.close(path);
     } catch (const Error& e) {
         std::error_code ignored;
         std::filesystem::remove(part, ignored);
-        throw Error(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + e.message());
+        throw WriteError(path, e.message());
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(part, ignored);
@@ -438,11 +441,11 @@ QString to_excel(const QString& path, const std::vector<Statement>& statements,
     std::error_code ec;
     if (!failure) {
         std::filesystem::rename(part, target, ec);
-        if (ec) failure = QString::fromLocal8Bit(ec.message().c_str());
+        if (ec) failure = WriteError(path, ec);
     }
     if (failure) {
         std::filesystem::remove(part, ec);
-        throw Error(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + *failure);
+        throw *failure;
     }
     return path;
 }

@@ -45,7 +45,8 @@ using Cell = std::variant<std::monostate, QString, double, long long>;
 std::vector<Cell> row_values(const Row& row);
 
 // Writes the five sheets to `path`, replacing any file there, and returns the path. The file appears
-// only when it was written whole. Throws Error with the writer's message when it cannot be written.
+// only when it was written whole. Throws WriteError, with the system's cause where it gave one, when it
+// cannot be written.
 QString to_excel(const QString& path, const std::vector<Statement>& statements,
                  const std::vector<Skipped>& skipped, const Contract& contract);
 

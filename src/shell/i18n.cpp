@@ -99,7 +99,7 @@ constexpr Entry ENTRIES[] = {
     // Arabic and English.
     {"period_from", "من/From", "من/From", "من/From"},
     {"period_to", "إلى/To", "إلى/To", "إلى/To"},
-    {"doc_mismatch", "أرقامه غير متطابقة", "Does not add up", "Ne s'équilibre pas"},
+    {"doc_mismatch", "أرقام غير متطابقة", "Does not add up", "Ne tombe pas juste"},
     {"ex_vat", "Ex VAT", "Ex VAT", "Ex VAT"},
     {"detail", "detail", "detail", "detail"},
     {"status", "الحالة", "Status", "Statut"},
@@ -131,8 +131,6 @@ constexpr Entry ENTRIES[] = {
     {"tip_months_with_sales", "النسب محسوبة على الأشهر التي فيها مبيعات فقط.",
      "Percentages cover the months with sales only.",
      "Les pourcentages ne portent que sur les mois avec des ventes."},
-    {"contract_keeta", "سقف عمولة كيتا المتفق عليه (%)", "Agreed Keeta commission cap (%)",
-     "Plafond de commission Keeta convenu (%)"},
     // The arrow points left in Arabic so that it still runs from the invoice text to the branch name.
     {"branch_map", "ربط الفروع (نص موجود في الفواتير ← اسم الفرع)",
      "Branch mapping (text found in invoices → branch name)",
@@ -154,6 +152,42 @@ constexpr Entry ENTRIES[] = {
     {"branch_map_help", "قاعدة في كل سطر: كلمة أو تعبير نمطي = اسم الفرع. مثال: المونسية|الملك فهد = الرياض",
      "One per line: word or regex = branch name. Example: munsiyah|king fahd = Riyadh",
      "Une règle par ligne : mot ou regex = nom de la succursale. Exemple : munsiyah|king fahd = Riyad"},
+    // Why an export could not be written; the system's own description follows in brackets.
+    {"write_disk_full", "لا توجد مساحة كافية على القرص", "the disk is full", "le disque est plein"},
+    {"write_no_permission", "لا يُسمح بالكتابة في هذا المجلد", "no permission to write to this folder",
+     "pas d'autorisation d'écrire dans ce dossier"},
+    {"write_in_use", "الملف مفتوح في برنامج آخر", "the file is open in another program",
+     "le fichier est ouvert dans un autre programme"},
+    {"write_no_folder", "المجلد غير موجود", "the folder does not exist", "le dossier n'existe pas"},
+    {"write_other", "تعذّرت كتابة الملف", "the file could not be written", "le fichier n'a pas pu être écrit"},
+    // A document whose lines, VAT and total do not agree: its label in the notes, and the count under the
+    // read's summary in each plural form (tr_count). English and French use only "one" and "other"; their
+    // texts of the other forms read as those would.
+    {"unbalanced_docs_one", "مستند واحد لا تتطابق أرقامه — راجع تبويب الملاحظات",
+     "One document does not add up — see Notes", "Un document ne tombe pas juste — voir Notes"},
+    {"unbalanced_docs_two", "مستندان لا تتطابق أرقامهما — راجع تبويب الملاحظات",
+     "Two documents do not add up — see Notes", "Deux documents ne tombent pas juste — voir Notes"},
+    {"unbalanced_docs_few", "{n} مستندات لا تتطابق أرقامها — راجع تبويب الملاحظات",
+     "{n} documents do not add up — see Notes", "{n} documents ne tombent pas juste — voir Notes"},
+    {"unbalanced_docs_many", "{n} مستندًا لا تتطابق أرقامها — راجع تبويب الملاحظات",
+     "{n} documents do not add up — see Notes", "{n} documents ne tombent pas juste — voir Notes"},
+    {"unbalanced_docs_other", "{n} مستند لا تتطابق أرقامها — راجع تبويب الملاحظات",
+     "{n} documents do not add up — see Notes", "{n} documents ne tombent pas juste — voir Notes"},
+    // The settings dialog's agreed rates, one per app; the box's lowest value means no agreement.
+    {"contract_rates", "العمولة المتفق عليها لكل تطبيق (%)", "Agreed commission per app (%)",
+     "Commission convenue par application (%)"},
+    {"no_agreement", "بلا اتفاق", "No agreement", "Aucun accord"},
+    // The months over their app's contract, counted under the read's summary.
+    {"over_contract_alerts_one", "تنبيه واحد بتجاوز العقد — راجع تبويب الملاحظات",
+     "One contract alert — see Notes", "Une alerte de contrat — voir Notes"},
+    {"over_contract_alerts_two", "تنبيهان بتجاوز العقد — راجع تبويب الملاحظات",
+     "Two contract alerts — see Notes", "Deux alertes de contrat — voir Notes"},
+    {"over_contract_alerts_few", "{n} تنبيهات بتجاوز العقد — راجع تبويب الملاحظات",
+     "{n} contract alerts — see Notes", "{n} alertes de contrat — voir Notes"},
+    {"over_contract_alerts_many", "{n} تنبيهًا بتجاوز العقد — راجع تبويب الملاحظات",
+     "{n} contract alerts — see Notes", "{n} alertes de contrat — voir Notes"},
+    {"over_contract_alerts_other", "{n} تنبيه بتجاوز العقد — راجع تبويب الملاحظات",
+     "{n} contract alerts — see Notes", "{n} alertes de contrat — voir Notes"},
 };
 
 const QString CODES[3] = {QStringLiteral("ar"), QStringLiteral("en"), QStringLiteral("fr")};
@@ -231,6 +265,26 @@ QString tr(const QString& key, const TrValues& values) {
     if (it == index().constEnd()) return key;
     const QString& text = catalogue()[*it].second[current];
     return values.empty() ? text : fill(text, values);
+}
+
+QString plural_form(const QString& code, long long n) {
+    if (code == QLatin1String("en")) return n == 1 ? QStringLiteral("one") : QStringLiteral("other");
+    if (code == QLatin1String("fr"))
+        return n == 0 || n == 1 ? QStringLiteral("one") : QStringLiteral("other");
+    const long long r = n % 100;
+    if (n == 0) return QStringLiteral("zero");
+    if (n == 1) return QStringLiteral("one");
+    if (n == 2) return QStringLiteral("two");
+    if (r >= 3 && r <= 10) return QStringLiteral("few");
+    if (r >= 11 && r <= 99) return QStringLiteral("many");
+    return QStringLiteral("other");
+}
+
+QString tr_count(const QString& key, long long n, TrValues values) {
+    QString form = key + u'_' + plural_form(lang(), n);
+    if (!has_key(form)) form = key + QStringLiteral("_other");
+    values.emplace_back(QStringLiteral("n"), QString::number(n));
+    return tr(form, values);
 }
 
 }  // namespace corvane

@@ -22,6 +22,16 @@ QString tr(const QString& key, const TrValues& values = {});
 
 bool has_key(const QString& key);
 
+// The plural form that a count takes in a language, as the Unicode plural rules name it: Arabic has
+// "zero", "one", "two", "few" (3–10, 103–110 …), "many" (11–99, 111–199 …) and "other" (100, 101, 102 …);
+// English "one" and "other"; French "one" (0 and 1) and "other". Any other code is read as Arabic, as
+// set_lang reads it.
+QString plural_form(const QString& code, long long n);
+
+// The text of a count in the current language: key_<form> (key_other when the catalogue has no entry for
+// the form) with {n} filled in, and any other values given.
+QString tr_count(const QString& key, long long n, TrValues values = {});
+
 // The catalogue in a stable order: key -> {Arabic, English, French}.
 const std::vector<std::pair<QString, std::array<QString, 3>>>& catalogue();
 

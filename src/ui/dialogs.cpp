@@ -4,7 +4,10 @@
 #include <QHBoxLayout>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "parsers/apps.h"
+#include "reports/workbook.h"
 #include "shell/build_info.h"
 #include "shell/i18n.h"
 #include "ui/resource.h"
@@ -24,19 +27,32 @@ QString link(const char* address, const char* label) {
 
 }  // namespace
 
-SettingsDialog::SettingsDialog(QWidget* parent, double keeta_cap, const QString& branch_rules)
+SettingsDialog::SettingsDialog(QWidget* parent, const std::vector<std::pair<QString, double>>& agreed,
+                               const QString& branch_rules)
     : QDialog(parent) {
     setWindowTitle(text("settings"));
     setMinimumWidth(SETTINGS_MIN_WIDTH);
     auto* layout = new QVBoxLayout(this);
 
+    layout->addWidget(new QLabel(text("contract_rates")));
     auto* form = new QFormLayout;
-    cap = new QDoubleSpinBox;
-    cap->setRange(KEETA_CAP_MIN, KEETA_CAP_MAX);
-    cap->setSuffix(QStringLiteral(" %"));
-    cap->setSingleStep(1.0);
-    cap->setValue(keeta_cap);
-    form->addRow(text("contract_keeta"), cap);
+    for (const App& app : apps()) {
+        auto* box = new QDoubleSpinBox;
+        box->setRange(NO_AGREEMENT_RATE, AGREED_RATE_MAX);
+        box->setDecimals(2);
+        box->setSuffix(QStringLiteral(" %"));
+        box->setSingleStep(1.0);
+        box->setSpecialValueText(text("no_agreement"));
+        // A rate would stand on the left and "No agreement" on the right of an Arabic box: each text takes
+        // its own direction. Both start where the dialog's lines start.
+        box->setAlignment(Qt::AlignAbsolute | (box->isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
+        const auto stored =
+            std::find_if(agreed.begin(), agreed.end(), [&](const auto& r) { return r.first == app.key; });
+        box->setValue(stored != agreed.end() ? stored->second : NO_AGREEMENT_RATE);
+        box->setAccessibleName(app_name(app.key));
+        form->addRow(app_name(app.key), box);
+        rates.emplace_back(app.key, box);
+    }
     layout->addLayout(form);
 
     layout->addWidget(new QLabel(text("branch_map")));
@@ -60,6 +76,19 @@ SettingsDialog::SettingsDialog(QWidget* parent, double keeta_cap, const QString&
     layout->addLayout(buttons);
     connect(save, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::vector<std::pair<QString, double>> SettingsDialog::chosen_rates() const {
+    std::vector<std::pair<QString, double>> out;
+    for (const auto& [app, box] : rates)
+        if (box->value() > NO_AGREEMENT_RATE) out.emplace_back(app, box->value());
+    return out;
+}
+
+QDoubleSpinBox* SettingsDialog::rate(const QString& app) const {
+    for (const auto& [key, box] : rates)
+        if (key == app) return box;
+    return nullptr;
 }
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {

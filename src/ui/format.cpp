@@ -26,4 +26,9 @@ QString pct(std::optional<double> v) {
     return ltr(QString::fromLatin1(buf, res.ptr - buf) + QChar(u'%'));
 }
 
+QString period_text(const std::optional<QDate>& from, const std::optional<QDate>& to) {
+    const auto date = [](const std::optional<QDate>& d) { return d ? d->toString(Qt::ISODate) : QString(); };
+    return QChar(0x2066) + date(from) + QStringLiteral(" → ") + date(to) + QChar(0x2069);
+}
+
 }  // namespace corvane

@@ -2,6 +2,7 @@
 // Arabic (right-to-left) table keeps a minus sign and "%" where they belong.
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <optional>
 
@@ -16,5 +17,10 @@ QString money(std::optional<double> v);
 
 // "—" when absent; else ltr("8.2%"): one decimal, the same rounding; "0.0%" rather than "-0.0%".
 QString pct(std::optional<double> v);
+
+// "2025-03-01 → 2025-03-31", an absent date as the empty text, isolated as left-to-right text (U+2066 …
+// U+2069). Without the isolation a right-to-left table lays the dates and the arrow out from the right and
+// the period reads backwards, "2025-03-31 → 2025-03-01".
+QString period_text(const std::optional<QDate>& from, const std::optional<QDate>& to);
 
 }  // namespace corvane

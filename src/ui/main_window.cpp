@@ -16,7 +16,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 #include <exception>
 
 #include "analysis/rows.h"
@@ -92,10 +91,6 @@ QString text(const char* key, const TrValues& values = {}) {
     return corvane::tr(QString::fromLatin1(key), values);
 }
 
-QString date_text(const std::optional<QDate>& d) {
-    return d ? d->toString(Qt::ISODate) : QString();
-}
-
 QStringList metric_headers() {
     QStringList out;
     for (const char* key : {"sales", "orders", "commission", "delivery_offer", "payment_fees", "ads", "other",
@@ -157,16 +152,8 @@ MainWindow::~MainWindow() {
     stop_read();
 }
 
-double MainWindow::keeta_cap() const {
-    const double cap = settings.number(QStringLiteral("keeta_cap"), DEFAULT_KEETA_CAP);
-    // A hand-edited cap that is no finite number must not switch the alert off.
-    return std::isfinite(cap) ? cap : DEFAULT_KEETA_CAP;
-}
-
 Contract MainWindow::contract() const {
-    Contract copy = DEFAULT_CONTRACT;
-    copy[QStringLiteral("keeta")].commission_rate = keeta_cap();
-    return copy;
+    return contract_from(settings.contract_rates());
 }
 
 QPushButton* MainWindow::button(const QString& key) const {
@@ -383,40 +370,68 @@ std::optional<QString> MainWindow::_save(const QString& title, const QString& na
     return chosen;
 }
 
+QString write_failure_text(const WriteError& failure) {
+    const char* key = "write_other";
+    switch (failure.cause()) {
+        case WriteCause::disk_full:
+            key = "write_disk_full";
+            break;
+        case WriteCause::no_permission:
+            key = "write_no_permission";
+            break;
+        case WriteCause::in_use:
+            key = "write_in_use";
+            break;
+        case WriteCause::no_folder:
+            key = "write_no_folder";
+            break;
+        case WriteCause::other:
+            break;
+    }
+    const QString description = failure.description();
+    return description.isEmpty() ? text(key) : text(key) + QStringLiteral(" (") + description + u')';
+}
+
+void MainWindow::export_with(const QString& path, const std::function<void()>& write) {
+    // Both files are written beside their target and renamed when whole: nothing half-written is left.
+    QString why;
+    try {
+        write();
+    } catch (const WriteError& e) {
+        why = write_failure_text(e);
+    } catch (const std::exception& e) {
+        why = QString::fromUtf8(e.what());
+    }
+    if (!why.isEmpty()) {
+        status->setText(text("export_failed", {{QStringLiteral("e"), why}}));
+        return;
+    }
+    status->setText(text("export_done", {{QStringLiteral("p"), path}}));
+}
+
 void MainWindow::export_xlsx() {
     const auto path =
         _save(text("export_xlsx"), QStringLiteral("app-commissions.xlsx"), QStringLiteral("Excel (*.xlsx)"));
-    if (!path) return;
-    try {
-        to_excel(*path, statements, skipped, contract());
-    } catch (const std::exception& e) {
-        // The workbook is written beside its target and renamed when whole: nothing half-written is left.
-        status->setText(text("export_failed", {{QStringLiteral("e"), QString::fromUtf8(e.what())}}));
-        return;
-    }
-    status->setText(text("export_done", {{QStringLiteral("p"), *path}}));
+    if (path) export_with(*path, [&] { to_excel(*path, statements, skipped, contract()); });
 }
 
 void MainWindow::export_pdf() {
     const auto path =
         _save(text("export_pdf"), QStringLiteral("app-commissions.pdf"), QStringLiteral("PDF (*.pdf)"));
-    if (!path) return;
-    try {
-        to_pdf(*path, statements, contract());
-    } catch (const std::exception& e) {
-        // The report too is written beside its target and renamed when whole.
-        status->setText(text("export_failed", {{QStringLiteral("e"), QString::fromUtf8(e.what())}}));
-        return;
-    }
-    status->setText(text("export_done", {{QStringLiteral("p"), *path}}));
+    if (path) export_with(*path, [&] { to_pdf(*path, statements, contract()); });
 }
 
 void MainWindow::open_settings() {
     if (reading())
         return;  // its button is disabled during a read; the rules must not change under the worker
-    SettingsDialog dialog(this, keeta_cap(), settings.text(QStringLiteral("branch_rules")));
+    const auto stored = settings.contract_rates();
+    SettingsDialog dialog(this, stored, settings.text(QStringLiteral("branch_rules")));
     if (run_dialog(dialog) != QDialog::Accepted) return;
-    settings.set(QStringLiteral("keeta_cap"), dialog.cap->value());
+    // The rate of an app the dialog does not list (one a later version reads) stays as it was stored.
+    auto rates = dialog.chosen_rates();
+    for (const auto& [app, rate] : stored)
+        if (!dialog.rate(app)) rates.emplace_back(app, rate);
+    settings.set_contract_rates(rates);
     settings.set(QStringLiteral("branch_rules"), dialog.rules->toPlainText());
     save_settings();
     set_custom_rules(settings.text(QStringLiteral("branch_rules")));
@@ -485,11 +500,19 @@ void MainWindow::_done(std::shared_ptr<ReadOutcome> outcome) {
         const auto dups = std::count_if(skipped.begin(), skipped.end(), [](const Skipped& s) {
             return s.reason.code == SkipCode::duplicate;
         });
-        QString line_text = text("read_done", {{QStringLiteral("s"), QString::number(statements.size())},
-                                               {QStringLiteral("k"), QString::number(skipped.size())}});
+        QStringList lines = {text("read_done", {{QStringLiteral("s"), QString::number(statements.size())},
+                                                {QStringLiteral("k"), QString::number(skipped.size())}})};
+        // What needs the owner's eye, each on a line of its own: the notes tab tells which.
+        const auto unbalanced = std::count_if(statements.begin(), statements.end(),
+                                              [](const Statement& s) { return !s.warnings.empty(); });
+        if (unbalanced) lines << tr_count(QStringLiteral("unbalanced_docs"), unbalanced);
+        const std::vector<Alert> raised = alerts(build_rows(statements), contract());
+        const auto over = std::count_if(raised.begin(), raised.end(),
+                                        [](const Alert& a) { return a.kind == AlertKind::over_contract; });
+        if (over) lines << tr_count(QStringLiteral("over_contract_alerts"), over);
         if (dups >= STATUS_DUP_WARNING)
-            line_text += u'\n' + text("dup_warning", {{QStringLiteral("n"), QString::number(dups)}});
-        status->setText(line_text);
+            lines << text("dup_warning", {{QStringLiteral("n"), QString::number(dups)}});
+        status->setText(lines.join(u'\n'));
         refresh_all();
     });
     if (reread_pending_) {
@@ -525,9 +548,20 @@ void MainWindow::refresh_all() {
     const std::vector<Row> totals = totals_by_app(monthly);
     bars->set_rows(totals);
 
+    const Contract c = contract();
+    const std::vector<Alert> raised = alerts(monthly, c);
+
     const QStringList metrics = metric_headers();
     std::vector<TableRow> sum_rows;
-    for (const Row& t : totals) sum_rows.push_back(line(t));
+    for (const Row& t : totals) {
+        sum_rows.push_back(line(t));
+        // An app is marked when any of its months is over its contract; the tooltip names them.
+        QStringList why;
+        for (const Alert& a : raised)
+            if (a.app == t.app && a.kind == AlertKind::over_contract)
+                why << a.month + QStringLiteral(": ") + alert_text(a);
+        if (!why.isEmpty()) mark(sum_rows.back(), why.join(u'\n'));
+    }
     t_sum->fill(QStringList{text("app")} + metrics, sum_rows);
     // The summary's percentages cover the months with sales only; say so where they stand.
     for (int col = 1 + 8; col < 1 + 11; ++col)
@@ -563,10 +597,10 @@ void MainWindow::refresh_all() {
 
     std::vector<TableRow> doc_rows;
     for (const Statement& s : statements) {
-        doc_rows.push_back(
-            {app_name(s.app), corvane::tr(QStringLiteral("kind_") + s.kind), s.invoice_no, s.month,
-             date_text(s.period_from) + QStringLiteral(" → ") + date_text(s.period_to),
-             TableCell(money(s.total_inc), s.total_inc.value_or(0.0)), base_name(s.file), status_text(s)});
+        doc_rows.push_back({app_name(s.app), corvane::tr(QStringLiteral("kind_") + s.kind), s.invoice_no,
+                            s.month, period_text(s.period_from, s.period_to),
+                            TableCell(money(s.total_inc), s.total_inc.value_or(0.0)), base_name(s.file),
+                            status_text(s)});
     }
     QStringList doc_headers;
     for (const char* key : {"app", "kind", "invoice_no", "month", "period", "total_ded", "file", "status"})
@@ -574,9 +608,13 @@ void MainWindow::refresh_all() {
     t_docs->fill(doc_headers, doc_rows);
 
     std::vector<TableRow> notes;
-    const Contract c = contract();
-    for (const Alert& alert : alerts(monthly, c))
+    for (const Alert& alert : raised) {
         notes.push_back({text("flags"), app_name(alert.app) + u' ' + alert.month, alert_text(alert)});
+        if (alert.kind == AlertKind::over_contract) mark(notes.back(), alert_text(alert));
+    }
+    // Documents whose lines, VAT and total do not agree: the self-check's figures in the user's language.
+    for (const Statement& s : statements)
+        if (!s.warnings.empty()) notes.push_back({text("doc_mismatch"), base_name(s.file), status_text(s)});
     std::vector<std::pair<QString, int>> dups_by_app;
     for (const Skipped& s : skipped) {
         if (s.reason.code != SkipCode::duplicate || s.app.isEmpty()) continue;
@@ -611,8 +649,13 @@ void MainWindow::fill_monthly(std::vector<Row> rows) {
         if (a.month != b.month) return code_point_less(b.month, a.month);
         return code_point_less(b.app, a.app);
     });
+    const Contract c = contract();
     std::vector<TableRow> out;
-    for (const Row& r : rows) out.push_back(line(r, true));
+    for (const Row& r : rows) {
+        out.push_back(line(r, true));
+        for (const Alert& a : alerts(r, c))
+            if (a.kind == AlertKind::over_contract) mark(out.back(), alert_text(a));
+    }
     t_month->fill(QStringList{text("app"), text("month")} + metric_headers(), out);
 }
 

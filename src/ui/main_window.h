@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "analysis/contract.h"
+#include "common/write_error.h"
 #include "intake/ingest.h"
 #include "shell/settings.h"
 #include "ui/bars.h"
@@ -52,8 +53,9 @@ using ReadFn = std::function<IngestResult(const std::vector<ListedFile>& paths, 
 // no local file.
 std::optional<ListedFile> dropped_file(const QUrl& url);
 
-// Keeta's agreed commission when the settings hold no usable number.
-inline constexpr double DEFAULT_KEETA_CAP = KEETA_COMMISSION_RATE;
+// Why an export could not be written, in the current language: the cause the catalogue names (a full disk,
+// no permission, a file open elsewhere, a missing folder) and the system's own description in brackets.
+QString write_failure_text(const WriteError& failure);
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -61,7 +63,7 @@ class MainWindow : public QMainWindow {
     MainWindow(QApplication* app, Settings settings);
     ~MainWindow() override;
 
-    // The built-in contract with the Keeta cap of the settings; made afresh on every call.
+    // The agreed rates of the settings; made afresh on every call.
     Contract contract() const;
 
     void build();
@@ -77,8 +79,6 @@ class MainWindow : public QMainWindow {
     std::optional<QString> _save(const QString& title, const QString& name, const QString& filter);
     void open_settings();
     void about();
-    // The Keeta cap of the settings, or the built-in one when the stored value is no finite number.
-    double keeta_cap() const;
 
     // Adds the paths (each once) and reads the whole list again on the worker. While a read runs, the paths
     // join the list and the whole list is read again as soon as that read ends.
@@ -135,8 +135,10 @@ class MainWindow : public QMainWindow {
 
   private:
     void start_worker();
-    // The monthly table from rows per app and month, kept by the filters.
+    // The monthly table from rows per app and month, kept by the filters; a row over its contract is marked.
     void fill_monthly(std::vector<Row> rows);
+    // The exporters' common end: the status line says where the file went, or why it could not be written.
+    void export_with(const QString& path, const std::function<void()>& write);
     void set_busy(bool busy);
     void save_settings();
 

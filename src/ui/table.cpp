@@ -27,11 +27,23 @@ class SortItem : public QTableWidgetItem {
     bool operator<(const QTableWidgetItem& other) const override {
         const QVariant a = data(Qt::UserRole), b = other.data(Qt::UserRole);
         if (a.isValid() && b.isValid()) return a.toDouble() < b.toDouble();
-        return code_point_less(text(), other.text());
+        return code_point_less(sort_text(*this), sort_text(other));
+    }
+
+    // A marked row's first cell, which shows the warning sign before its text.
+    void set_sign() {
+        signed_ = true;
+        setText(ALERT_SIGN + text());
     }
 
   private:
+    static QString sort_text(const QTableWidgetItem& item) {
+        const auto* sorted = dynamic_cast<const SortItem*>(&item);
+        return sorted && sorted->signed_ ? item.text().mid(ALERT_SIGN.size()) : item.text();
+    }
+
     std::optional<double> key_;
+    bool signed_ = false;
 };
 
 // Rows whose texts are measured per column: the longest texts by count of characters. Measuring every cell
@@ -39,6 +51,10 @@ class SortItem : public QTableWidgetItem {
 constexpr size_t MEASURED_PER_COLUMN = 3;
 
 }  // namespace
+
+void mark(TableRow& row, const QString& why) {
+    for (TableCell& cell : row) cell.alert = why;
+}
 
 void Table::fit_columns(const std::vector<TableRow>& rows) {
     ensurePolished();  // measure with the style sheet's font and paddings, as the cells will be drawn
@@ -51,7 +67,9 @@ void Table::fit_columns(const std::vector<TableRow>& rows) {
         std::vector<std::pair<qsizetype, int>> longest;  // (characters, row)
         for (int r = 0; r < int(rows.size()); ++r) {
             if (c >= int(rows[r].size())) continue;
-            longest.emplace_back(rows[r][c].text.size(), r);
+            const TableCell& cell = rows[r][c];
+            const qsizetype sign = c == 0 && cell.alert ? ALERT_SIGN.size() : 0;
+            longest.emplace_back(cell.text.size() + sign, r);
             std::push_heap(longest.begin(), longest.end(), std::greater<>());
             if (longest.size() > MEASURED_PER_COLUMN) {
                 std::pop_heap(longest.begin(), longest.end(), std::greater<>());
@@ -86,7 +104,13 @@ void Table::fill(const QStringList& headers, const std::vector<TableRow>& rows) 
     for (int i = 0; i < int(rows.size()); ++i) {
         for (int j = 0; j < int(rows[i].size()); ++j) {
             const TableCell& cell = rows[i][j];
-            setItem(i, j, new SortItem(cell.text, cell.key));
+            auto* item = new SortItem(cell.text, cell.key);
+            if (cell.alert) {
+                item->setBackground(ALERT_FILL);
+                item->setToolTip(*cell.alert);
+                if (j == 0) item->set_sign();
+            }
+            setItem(i, j, item);
         }
     }
     quiet.unblock();

@@ -170,7 +170,7 @@ TEST(Workbook, ArabicWorkbookAsASpreadsheetReaderSeesIt) {
     EXPECT_EQ(shown_width(notes, "A"), 60.0);
     // After the files set aside, each document read that does not add up, with its figures.
     EXPECT_EQ(cell(notes, "A5")["value"].toString(), "keeta.pdf");
-    EXPECT_EQ(cell(notes, "B5")["value"].toString(), QString::fromUtf8("أرقامه غير متطابقة"));
+    EXPECT_EQ(cell(notes, "B5")["value"].toString(), QString::fromUtf8("أرقام غير متطابقة"));
     EXPECT_EQ(cell(notes, "C5")["value"].toString(), cell(docs, "L3")["value"].toString());
     // One empty row, then the alerts of the monthly rows in their order.
     EXPECT_TRUE(cell(notes, "A6").isEmpty());

@@ -92,7 +92,6 @@ TEST_F(I18n, CatalogueHoldsEveryKeyOnceWithThreeTexts) {
                               "nothing",
                               "export_failed",
                               "tip_months_with_sales",
-                              "contract_keeta",
                               "branch_map",
                               "save",
                               "cancel",
@@ -109,7 +108,24 @@ TEST_F(I18n, CatalogueHoldsEveryKeyOnceWithThreeTexts) {
                               "warning_sum_mismatch",
                               "warning_vat_mismatch",
                               "warning_deductions_mismatch",
-                              "warning_branches_mismatch"};
+                              "warning_branches_mismatch",
+                              "write_disk_full",
+                              "write_no_permission",
+                              "write_in_use",
+                              "write_no_folder",
+                              "write_other",
+                              "unbalanced_docs_one",
+                              "unbalanced_docs_two",
+                              "unbalanced_docs_few",
+                              "unbalanced_docs_many",
+                              "unbalanced_docs_other",
+                              "contract_rates",
+                              "no_agreement",
+                              "over_contract_alerts_one",
+                              "over_contract_alerts_two",
+                              "over_contract_alerts_few",
+                              "over_contract_alerts_many",
+                              "over_contract_alerts_other"};
     for (const QString& k : keys) EXPECT_TRUE(has_key(k)) << k.toStdString();
 
     QSet<QString> seen;
@@ -181,6 +197,42 @@ TEST_F(I18n, Placeholders) {
     // Names the text does not use are ignored; a value holding braces is not filled in again.
     EXPECT_EQ(tr("export_done", {{"x", "1"}, {"p", "{p} and {x}"}}), "Saved: {p} and {x}");
     EXPECT_EQ(tr("reading", {{"n", "{a}.pdf"}, {"a", "1"}, {"b", "2"}}), "Reading 1 of 2: {a}.pdf");
+}
+
+// A count agrees with its noun: Arabic has six forms, chosen by the last two digits past 100.
+TEST_F(I18n, CountsTakeTheirLanguagesPluralForm) {
+    struct Case {
+        const char* lang;
+        long long n;
+        const char* form;
+        const char* text;  // of unbalanced_docs
+    };
+    const Case cases[] = {
+        {"ar", 1, "one", "مستند واحد لا تتطابق أرقامه — راجع تبويب الملاحظات"},
+        {"ar", 2, "two", "مستندان لا تتطابق أرقامهما — راجع تبويب الملاحظات"},
+        {"ar", 3, "few", "3 مستندات لا تتطابق أرقامها — راجع تبويب الملاحظات"},
+        {"ar", 10, "few", "10 مستندات لا تتطابق أرقامها — راجع تبويب الملاحظات"},
+        {"ar", 11, "many", "11 مستندًا لا تتطابق أرقامها — راجع تبويب الملاحظات"},
+        {"ar", 99, "many", "99 مستندًا لا تتطابق أرقامها — راجع تبويب الملاحظات"},
+        {"ar", 100, "other", "100 مستند لا تتطابق أرقامها — راجع تبويب الملاحظات"},
+        {"ar", 102, "other", "102 مستند لا تتطابق أرقامها — راجع تبويب الملاحظات"},
+        {"ar", 103, "few", "103 مستندات لا تتطابق أرقامها — راجع تبويب الملاحظات"},
+        {"ar", 111, "many", "111 مستندًا لا تتطابق أرقامها — راجع تبويب الملاحظات"},
+        // No zero form in the catalogue: the other form stands in.
+        {"ar", 0, "zero", "0 مستند لا تتطابق أرقامها — راجع تبويب الملاحظات"},
+        {"en", 1, "one", "One document does not add up — see Notes"},
+        {"en", 2, "other", "2 documents do not add up — see Notes"},
+        {"en", 0, "other", "0 documents do not add up — see Notes"},
+        {"fr", 1, "one", "Un document ne tombe pas juste — voir Notes"},
+        {"fr", 2, "other", "2 documents ne tombent pas juste — voir Notes"},
+        {"fr", 11, "other", "11 documents ne tombent pas juste — voir Notes"},
+    };
+    for (const Case& c : cases) {
+        set_lang(c.lang);
+        EXPECT_EQ(plural_form(c.lang, c.n), c.form) << c.lang << " " << c.n;
+        EXPECT_EQ(tr_count("unbalanced_docs", c.n), QString::fromUtf8(c.text)) << c.lang << " " << c.n;
+    }
+    EXPECT_EQ(plural_form("de", 2), "two") << "an unknown code reads as Arabic, as set_lang does";
 }
 
 TEST_F(I18n, MissingKeyComesBackUnchanged) {

@@ -10,16 +10,22 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
+
 #include "common/error.h"
 #include "model/branches.h"
+#include "parsers/apps.h"
+#include "reports/workbook.h"
 #include "shell/build_info.h"
 #include "shell/i18n.h"
 #include "support/locale.h"
+#include "support/print.h"
 #include "ui/app.h"
 #include "ui/dialogs.h"
 #include "xlsx/xlsx_reader.h"
@@ -394,13 +400,16 @@ TEST_F(WindowTest, SettingsCancelChangesNothingAndSaveStoresClampsAndReadsAgain)
     w->status->setText("before");
     w->run_dialog = [](QDialog& d) {
         auto& s = dynamic_cast<SettingsDialog&>(d);
-        EXPECT_EQ(s.cap->text(), "60.00 %");  // a stored 75 shows clamped to the box
+        EXPECT_EQ(s.rate("keeta")->text(), "60.00 %");  // a stored 75 shows clamped to the box
+        s.rate("keeta")->setValue(30);
+        s.rate("jahez")->setValue(12);
         s.rules->setPlainText("x = y");
         s.cancel->click();
         return d.result();
     };
     w->open_settings();
     EXPECT_EQ(w->settings.number("keeta_cap", 0), 75.0);
+    EXPECT_EQ(w->contract().count("jahez"), 0u);
     EXPECT_EQ(w->settings.text("branch_rules"), "");
     EXPECT_EQ(w->status->text(), "before");
 
@@ -467,4 +476,337 @@ TEST_F(WindowTest, AboutShowsThePublisherOfTheLanguageAndThreeLinks) {
     ASSERT_EQ(publishers.size(), 2);
     EXPECT_TRUE(publishers[0].contains(PUBLISHER_EN));
     EXPECT_TRUE(publishers[1].contains(QString::fromUtf8(PUBLISHER)));
+}
+
+TEST_F(WindowTest, AnExportNamesTheCauseInTheUsersLanguage) {
+    w->statements = {invoice("keeta", "2025-03", 100, 1150.0)};
+    QString target;
+    w->dialogs.save_file = [&](QWidget*, const QString&, const QString&, const QString&) { return target; };
+    struct Case {
+        const char* lang;
+        const char* missing;  // the status line begins so for a folder that does not exist
+        const char* locked;   // and so for one that may not be written
+    };
+    const Case cases[] = {
+        {"en", "Could not save: the folder does not exist (",
+         "Could not save: no permission to write to this folder ("},
+        {"fr", "Enregistrement impossible : le dossier n'existe pas (",
+         "Enregistrement impossible : pas d'autorisation d'écrire dans ce dossier ("},
+        {"ar", "تعذّر الحفظ: المجلد غير موجود (", "تعذّر الحفظ: لا يُسمح بالكتابة في هذا المجلد ("},
+    };
+    QDir(dir.path()).mkdir("locked");
+    QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        w->settings.set("language", QString(c.lang));
+        w->apply_look();
+        w->build();
+        for (void (MainWindow::*export_to)() : {&MainWindow::export_xlsx, &MainWindow::export_pdf}) {
+            target = dir.filePath("missing/out");
+            (w.get()->*export_to)();
+            EXPECT_TRUE(w->status->text().startsWith(QString::fromUtf8(c.missing)))
+                << w->status->text().toStdString();
+            EXPECT_TRUE(w->status->text().endsWith(')'));
+            // Permission bits stop every user but root.
+            if (geteuid() == 0) continue;
+            target = dir.filePath("locked/out");
+            (w.get()->*export_to)();
+            EXPECT_TRUE(w->status->text().startsWith(QString::fromUtf8(c.locked)))
+                << w->status->text().toStdString();
+        }
+    }
+    QFile::setPermissions(dir.filePath("locked"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(WriteFailureText, NamesEachCauseAndKeepsTheSystemsWords) {
+    test_app();
+    set_lang("en");
+    const std::pair<std::error_code, const char*> cases[] = {
+        {std::make_error_code(std::errc::no_space_on_device), "the disk is full"},
+        {std::make_error_code(std::errc::read_only_file_system), "no permission to write to this folder"},
+        {std::make_error_code(std::errc::text_file_busy), "the file is open in another program"},
+        {std::make_error_code(std::errc::not_a_directory), "the folder does not exist"},
+        {std::make_error_code(std::errc::io_error), "the file could not be written"},
+    };
+    for (const auto& [code, cause] : cases) {
+        const WriteError e("/out/x.xlsx", code);
+        EXPECT_EQ(write_failure_text(e),
+                  QString(cause) + " (" + QString::fromLocal8Bit(code.message()) + ")");
+    }
+    // A failure that is no system error keeps its own words.
+    EXPECT_EQ(write_failure_text(WriteError("/out/x.pdf", "the PDF writer did not finish the document")),
+              "the file could not be written (the PDF writer did not finish the document)");
+    set_lang("ar");
+}
+
+namespace {
+
+// Where each part of a text stands (the middle of its glyphs), laid out in one line as a right-to-left
+// table lays out its cells.
+std::function<qreal(const QString&)> positions(const QString& text, const QFont& font) {
+    auto layout = std::make_shared<QTextLayout>(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    layout->createLine().setLineWidth(1000);
+    layout->endLayout();
+    return [=](const QString& part) {
+        QRectF box;
+        for (const QGlyphRun& run : layout->glyphRuns(int(text.indexOf(part)), int(part.size())))
+            box |= run.boundingRect();
+        return box.center().x();
+    };
+}
+
+}  // namespace
+
+TEST_F(ArabicWindowTest, APeriodReadsFromStartToEnd) {
+    Statement st = invoice("keeta", "2025-03", 100, 1150.0);
+    st.period_from = QDate(2025, 3, 1);
+    st.period_to = QDate(2025, 3, 31);
+    Statement open_end = st;
+    open_end.invoice_no = "2";
+    open_end.period_to.reset();
+    w->statements = {st, open_end};
+    w->refresh_all();
+    w->show();
+    const int period = column(w->t_docs, tr("period"));
+    ASSERT_GE(period, 0);
+    ASSERT_EQ(w->t_docs->layoutDirection(), Qt::RightToLeft);
+
+    // The dates and the arrow alone are laid out from the right: the end date comes first.
+    const auto bare = positions("2025-03-01 → 2025-03-31", w->t_docs->font());
+    ASSERT_GT(bare("2025-03-01"), bare("2025-03-31"));
+
+    // The table's texts read left to right: start date, arrow, end date.
+    for (int r = 0; r < w->t_docs->rowCount(); ++r) {
+        const QString text = cell(w->t_docs, r, period);
+        const auto x = positions(text, w->t_docs->font());
+        EXPECT_LT(x("2025-03-01"), x("→")) << text.toStdString();
+        if (text.contains("2025-03-31")) {
+            EXPECT_LT(x("→"), x("2025-03-31")) << text.toStdString();
+        }
+    }
+}
+
+namespace {
+
+// A read that returns the given documents and files set aside, as ingest would.
+ReadFn returning(std::vector<Statement> statements, std::vector<Skipped> skipped = {}) {
+    return [=](const std::vector<ListedFile>&, const Progress&) {
+        IngestResult r;
+        r.statements = statements;
+        r.skipped = skipped;
+        return r;
+    };
+}
+
+QStringList row_texts(Table* t, int row) {
+    QStringList out;
+    for (int c = 0; c < t->columnCount(); ++c) out << (t->item(row, c) ? t->item(row, c)->text() : "<none>");
+    return out;
+}
+
+// The row whose first cell reads `first` (with or without the warning sign), else -1.
+int row_of(Table* t, const QString& first, int col = -1, const QString& at_col = {}) {
+    for (int r = 0; r < t->rowCount(); ++r) {
+        QString text = t->item(r, 0)->text();
+        if (text.startsWith(ALERT_SIGN)) text = text.mid(ALERT_SIGN.size());
+        if (text == first && (col < 0 || t->item(r, col)->text() == at_col)) return r;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, ADocumentThatDoesNotAddUpShowsInTheStatusLineAndTheNotesInEachLanguage) {
+    Statement lines_and_vat = invoice("chefz", "2025-03", 100, 1000.0);
+    lines_and_vat.file = "/in/2025-03/chefz-1.pdf";
+    lines_and_vat.warnings = {{WarningCode::sum_mismatch, {100.0, 15.0, 116.0}},
+                              {WarningCode::vat_mismatch, {100.0, 16.0}}};
+    Statement branches = invoice("hungerstation", "2025-03", 100, 1000.0);
+    branches.file = "/in/2025-03/hs.zip::hs-7.pdf";
+    branches.warnings = {{WarningCode::branches_mismatch}};
+    // Over Keeta's built-in 22%: an alert, which stands before the documents in the notes.
+    const Statement over = invoice("keeta", "2025-03", 230, 1150.0);
+    const Skipped set_aside{"/in/orders.csv", {SkipCode::orders}, {}};
+    w->read_fn = returning({lines_and_vat, over, branches}, {set_aside});
+
+    struct Case {
+        const char* lang;
+        QStringList status;   // after the read_done line
+        const char* label;    // of a document that does not add up
+        const char* figures;  // of the first one
+        const char* branch_figures;
+    };
+    const Case cases[] = {
+        {"en",
+         {"2 documents do not add up — see Notes", "One contract alert — see Notes"},
+         "Does not add up",
+         "Lines \u200E100.0 + VAT \u200E15.0 do not make the total \u200E116.0; "
+         "VAT \u200E16.0 is not 15% of the lines \u200E100.0",
+         "The branch pages do not add up to the brand total"},
+        {"fr",
+         {"2 documents ne tombent pas juste — voir Notes", "Une alerte de contrat — voir Notes"},
+         "Ne tombe pas juste",
+         "Lignes \u200E100.0 + TVA \u200E15.0 ne font pas le total \u200E116.0; "
+         "La TVA \u200E16.0 n'est pas 15 % des lignes \u200E100.0",
+         "Les pages des succursales ne donnent pas le total de la marque"},
+        {"ar",
+         {"مستندان لا تتطابق أرقامهما — راجع تبويب الملاحظات",
+          "تنبيه واحد بتجاوز العقد — راجع تبويب الملاحظات"},
+         "أرقام غير متطابقة",
+         "البنود \u200E100.0 + الضريبة \u200E15.0 لا تساوي الإجمالي \u200E116.0; "
+         "الضريبة \u200E16.0 ليست 15% من البنود \u200E100.0",
+         "مجموع صفحات الفروع لا يساوي إجمالي العلامة التجارية"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        w->settings.set("language", QString(c.lang));
+        w->apply_look();
+        w->build();
+        w->read({"/in"});
+        ASSERT_TRUE(wait_idle());
+
+        QStringList status = w->status->text().split('\n');
+        ASSERT_EQ(status.size(), 3) << w->status->text().toStdString();
+        EXPECT_EQ(status[0], tr("read_done", {{"s", "3"}, {"k", "1"}}));
+        EXPECT_EQ(status.mid(1), c.status);
+
+        // A row for each document that does not add up, beside the alert and the file set aside.
+        ASSERT_EQ(w->t_notes->rowCount(), 4);
+        std::vector<QStringList> rows;
+        for (int r = 0; r < 4; ++r) rows.push_back(row_texts(w->t_notes, r));
+        const auto find = [&](const QString& file) {
+            for (const QStringList& row : rows)
+                if (row[1] == file) return row;
+            return QStringList();
+        };
+        EXPECT_EQ(find("chefz-1.pdf"),
+                  (QStringList{QString::fromUtf8(c.label), "chefz-1.pdf", QString::fromUtf8(c.figures)}));
+        EXPECT_EQ(find("hs.zip::hs-7.pdf"), (QStringList{QString::fromUtf8(c.label), "hs.zip::hs-7.pdf",
+                                                         QString::fromUtf8(c.branch_figures)}));
+        // The documents tab keeps the same texts.
+        EXPECT_EQ(cell(w->t_docs, row_of(w->t_docs, app_name("chefz")), column(w->t_docs, tr("status"))),
+                  QString::fromUtf8(c.figures));
+    }
+}
+
+TEST_F(WindowTest, NotesListAlertsThenDocumentsThatDoNotAddUpThenDuplicatesThenFilesSetAside) {
+    Statement unbalanced = invoice("chefz", "2025-03", 100, 1000.0);
+    unbalanced.warnings = {{WarningCode::branches_mismatch}};
+    w->statements = {unbalanced, invoice("keeta", "2025-03", 230, 1150.0)};
+    for (int i = 0; i < 3; ++i)
+        w->skipped.push_back({QString("/in/j%1.pdf").arg(i), {SkipCode::duplicate}, "jahez"});
+    // Sorted by no column, the table keeps the rows in the order they were given.
+    w->t_notes->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    w->refresh_all();
+    ASSERT_EQ(w->t_notes->rowCount(), 6);
+    QStringList labels;
+    for (int r = 0; r < 6; ++r) labels << cell(w->t_notes, r, 0);
+    EXPECT_EQ(labels, (QStringList{ALERT_SIGN + "Alerts", "Does not add up", "Alerts", "Duplicate",
+                                   "Duplicate", "Duplicate"}));
+    EXPECT_EQ(cell(w->t_notes, 2, 2), tr("dup_warning", {{"n", "3"}}));
+}
+
+TEST_F(WindowTest, AJahezRateSetInTheSettingsDialogRaisesAJahezAlert) {
+    w->statements = {invoice("jahez", "2025-03", 100, 1000.0)};
+    w->refresh_all();
+    EXPECT_EQ(w->t_notes->rowCount(), 0);
+    w->run_dialog = [](QDialog& d) {
+        auto& s = dynamic_cast<SettingsDialog&>(d);
+        // Every app of the registry in its order, by its name; only Keeta has an agreement at first.
+        QStringList keys;
+        for (const auto& [key, box] : s.rates) {
+            keys << key;
+            EXPECT_EQ(box->accessibleName(), app_name(key));
+            EXPECT_EQ(box->text(), key == "keeta" ? "22.00 %" : "No agreement") << key.toStdString();
+        }
+        QStringList registry;
+        for (const App& app : apps()) registry << app.key;
+        EXPECT_EQ(keys, registry);
+        s.rate("jahez")->setValue(5);
+        s.rate("keeta")->setValue(0);  // no agreement with Keeta any more
+        s.save->click();
+        return d.result();
+    };
+    w->open_settings();
+    w->refresh_all();
+    ASSERT_EQ(w->t_notes->rowCount(), 1);
+    EXPECT_EQ(row_texts(w->t_notes, 0), (QStringList{ALERT_SIGN + "Alerts", "Jahez 2025-03",
+                                                     "Commission above the contract (13.22% > 5.0%)"}));
+    EXPECT_EQ(w->contract().count("keeta"), 0u);
+    const Settings saved(dir.filePath("settings.json"));
+    EXPECT_EQ(saved.contract_rates(), (std::vector<std::pair<QString, double>>{{"jahez", 5.0}}));
+}
+
+TEST_F(WindowTest, ASettingsFileOfAnEarlierVersionKeepsItsKeetaCap) {
+    QFile file(dir.filePath("earlier.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"language": "en", "keeta_cap": 19.5})");
+    file.close();
+    w->settings = Settings(file.fileName());
+    EXPECT_EQ(w->contract().size(), 1u);
+    EXPECT_EQ(w->contract().at("keeta").commission_rate, 19.5);
+    w->run_dialog = [](QDialog& d) {
+        auto& s = dynamic_cast<SettingsDialog&>(d);
+        EXPECT_EQ(s.rate("keeta")->text(), "19.50 %");
+        EXPECT_EQ(s.rate("ninja")->text(), "No agreement");
+        s.save->click();
+        return d.result();
+    };
+    w->open_settings();
+    // Saved where an earlier version reads it again.
+    EXPECT_EQ(Settings(file.fileName()).number("keeta_cap", 0), 19.5);
+    EXPECT_EQ(w->contract().at("keeta").commission_rate, 19.5);
+}
+
+namespace {
+
+// Every cell of the row drawn on the alert fill with the reason as its tooltip, and the sign before the
+// first; or none of it.
+void expect_marked(Table* t, int row, bool marked, const QString& tip = {}) {
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(t->item(row, 0)->text().startsWith(ALERT_SIGN), marked)
+        << t->item(row, 0)->text().toStdString();
+    for (int c = 0; c < t->columnCount(); ++c) {
+        const QTableWidgetItem* item = t->item(row, c);
+        EXPECT_EQ(item->background().color() == ALERT_FILL, marked) << "column " << c;
+        if (marked) {
+            EXPECT_EQ(item->toolTip(), tip) << "column " << c;
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(WindowTest, AnAppOverItsContractIsMarkedInTheTablesWhereverSortingPutsIt) {
+    w->settings.set_contract_rates({{"jahez", 5.0}});            // and no Keeta agreement
+    w->statements = {invoice("jahez", "2025-03", 100, 1000.0),   // 13.22% > 5% + 1
+                     invoice("jahez", "2025-04", 4, 1000.0),     // 0.53%
+                     invoice("keeta", "2025-03", 230, 1150.0)};  // 26.45%, but no agreement
+    w->refresh_all();
+    const QString alert = "Commission above the contract (13.22% > 5.0%)";
+
+    for (int sorted_by : {-1, 0, 1, 2}) {
+        SCOPED_TRACE(sorted_by);
+        for (Table* t : {w->t_sum, w->t_month})
+            if (sorted_by >= 0) t->sortItems(sorted_by, Qt::AscendingOrder);
+        expect_marked(w->t_sum, row_of(w->t_sum, "Jahez"), true, "2025-03: " + alert);
+        expect_marked(w->t_sum, row_of(w->t_sum, "Keeta"), false);
+        expect_marked(w->t_month, row_of(w->t_month, "Jahez", 1, "2025-03"), true, alert);
+        expect_marked(w->t_month, row_of(w->t_month, "Jahez", 1, "2025-04"), false);
+        expect_marked(w->t_month, row_of(w->t_month, "Keeta", 1, "2025-03"), false);
+    }
+    // The sign does not move a name in its column: "Jahez" still sorts before "Keeta".
+    w->t_sum->sortItems(0, Qt::AscendingOrder);
+    EXPECT_EQ(cell(w->t_sum, 0, 0), ALERT_SIGN + "Jahez");
+    EXPECT_EQ(cell(w->t_sum, 1, 0), "Keeta");
+
+    // The alert's note is marked the same way.
+    const int note = row_of(w->t_notes, "Alerts", 1, "Jahez 2025-03");
+    expect_marked(w->t_notes, note, true, alert);
+    EXPECT_EQ(cell(w->t_notes, note, 2), alert);
 }
