@@ -1,0 +1,174 @@
+// The tables and filters, refilled from the statements after every read.
+#include "ui/main_window.h"
+
+#include <QHeaderView>
+#include <algorithm>
+
+#include "analysis/rows.h"
+#include "common/numbers.h"
+#include "common/text.h"
+#include "reports/workbook.h"
+#include "shell/i18n.h"
+#include "ui/format.h"
+#include "ui/window_detail.h"
+
+namespace corvane {
+
+namespace {
+
+using window_detail::text;
+
+// The notes table warns from this many duplicates of one app.
+constexpr int NOTES_DUP_WARNING = 3;
+// The notes table shows this much of a reason; the whole reason is in the workbook.
+constexpr int NOTE_DETAIL_CHARS = 120;
+
+QStringList metric_headers() {
+    QStringList out;
+    for (const char* key : {"sales", "orders", "commission", "delivery_offer", "payment_fees", "ads", "other",
+                            "total_ded", "ded_pct", "comm_rate", "net100", "docs"})
+        out << corvane::tr(QString::fromLatin1(key));
+    return out;
+}
+
+}  // namespace
+
+std::vector<TableCell> MainWindow::line(const Row& r, bool with_month, bool with_branch) const {
+    std::vector<TableCell> cells{app_name(r.app)};
+    if (with_month) cells.emplace_back(r.month);
+    if (with_branch) cells.emplace_back(r.branch.isEmpty() ? text("unallocated") : r.branch);
+    cells.emplace_back(money(r.sales_inc), r.sales_inc.value_or(0.0));
+    const long long orders = r.orders.value_or(0);
+    cells.emplace_back(orders ? QString::number(orders) : QStringLiteral("—"), double(orders));
+    for (const QString& c : CATEGORIES) {
+        const double amount_inc = round_to(r.line(c) * (1 + VAT_RATE), 2);
+        cells.emplace_back(money(amount_inc), amount_inc);
+    }
+    cells.emplace_back(money(r.total_inc()), r.total_inc());
+    const auto deduct = r.deduct_pct();
+    cells.emplace_back(pct(deduct), deduct.value_or(0.0));
+    const auto rate = commission_rate(r);
+    cells.emplace_back(pct(rate), rate.value_or(0.0));
+    const auto net = r.net_per_100();
+    cells.emplace_back(money(net), net.value_or(0.0));
+    cells.emplace_back(QString::number(r.docs), double(r.docs));
+    return cells;
+}
+
+void MainWindow::refresh_all() {
+    const std::vector<Row> monthly = build_rows(statements);
+    const std::vector<Row> totals = totals_by_app(monthly);
+    bars->set_rows(totals);
+
+    const Contract c = contract();
+    const std::vector<Alert> raised = alerts(monthly, c);
+
+    const QStringList metrics = metric_headers();
+    std::vector<TableRow> sum_rows;
+    for (const Row& t : totals) {
+        sum_rows.push_back(line(t));
+        // An app is marked when any of its months is over its contract; the tooltip names them.
+        QStringList why;
+        for (const Alert& a : raised)
+            if (a.app == t.app && a.kind == AlertKind::over_contract)
+                why << a.month + QStringLiteral(": ") + alert_text(a);
+        if (!why.isEmpty()) mark(sum_rows.back(), why.join(u'\n'));
+    }
+    t_sum->fill(QStringList{text("app")} + metrics, sum_rows);
+    // The summary's percentages cover the months with sales only; say so where they stand.
+    for (int col = 1 + 8; col < 1 + 11; ++col)
+        if (auto* h = t_sum->horizontalHeaderItem(col)) h->setToolTip(text("tip_months_with_sales"));
+
+    // Filters: keep each choice while its value still occurs.
+    const QVariant app_choice = f_app->currentData(), month_choice = f_month->currentData();
+    QStringList apps, months;
+    for (const Row& r : monthly) {
+        if (!apps.contains(r.app)) apps << r.app;
+        if (!months.contains(r.month)) months << r.month;
+    }
+    std::sort(apps.begin(), apps.end(), code_point_less);
+    std::sort(months.begin(), months.end(),
+              [](const QString& a, const QString& b) { return code_point_less(b, a); });
+    f_app->blockSignals(true);
+    f_month->blockSignals(true);
+    f_app->clear();
+    f_app->addItem(text("all_apps"));
+    for (const QString& a : apps) f_app->addItem(app_name(a), a);
+    f_month->clear();
+    f_month->addItem(text("all_months"));
+    for (const QString& m : months) f_month->addItem(m, m);
+    f_app->setCurrentIndex(app_choice.isValid() ? std::max(0, f_app->findData(app_choice)) : 0);
+    f_month->setCurrentIndex(month_choice.isValid() ? std::max(0, f_month->findData(month_choice)) : 0);
+    f_app->blockSignals(false);
+    f_month->blockSignals(false);
+    fill_monthly(monthly);
+
+    std::vector<TableRow> branch_rows;
+    for (const Row& r : build_rows(statements, true)) branch_rows.push_back(line(r, true, true));
+    t_branch->fill(QStringList{text("app"), text("month"), text("branch")} + metrics, branch_rows);
+
+    std::vector<TableRow> doc_rows;
+    for (const Statement& s : statements) {
+        doc_rows.push_back({app_name(s.app), corvane::tr(QStringLiteral("kind_") + s.kind), s.invoice_no,
+                            s.month, period_text(s.period_from, s.period_to),
+                            TableCell(money(s.total_inc), s.total_inc.value_or(0.0)), base_name(s.file),
+                            status_text(s)});
+    }
+    QStringList doc_headers;
+    for (const char* key : {"app", "kind", "invoice_no", "month", "period", "total_ded", "file", "status"})
+        doc_headers << corvane::tr(QString::fromLatin1(key));
+    t_docs->fill(doc_headers, doc_rows);
+
+    std::vector<TableRow> notes;
+    for (const Alert& alert : raised) {
+        notes.push_back({text("flags"), app_name(alert.app) + u' ' + alert.month, alert_text(alert)});
+        if (alert.kind == AlertKind::over_contract) mark(notes.back(), alert_text(alert));
+    }
+    // Documents whose lines, VAT and total do not agree: the self-check's figures in the user's language.
+    for (const Statement& s : statements)
+        if (!s.warnings.empty()) notes.push_back({text("doc_mismatch"), base_name(s.file), status_text(s)});
+    std::vector<std::pair<QString, int>> dups_by_app;
+    for (const Skipped& s : skipped) {
+        if (s.reason.code != SkipCode::duplicate || s.app.isEmpty()) continue;
+        auto it = std::find_if(dups_by_app.begin(), dups_by_app.end(),
+                               [&](const auto& d) { return d.first == s.app; });
+        if (it == dups_by_app.end())
+            dups_by_app.emplace_back(s.app, 1);
+        else
+            ++it->second;
+    }
+    for (const auto& [a, n] : dups_by_app)
+        if (n >= NOTES_DUP_WARNING)
+            notes.push_back({text("flags"), app_name(a),
+                             text("dup_warning", {{QStringLiteral("n"), QString::number(n)}})});
+    for (const Skipped& s : skipped)
+        notes.push_back(
+            {reason_name(s.reason.code), base_name(s.file), s.reason.text().left(NOTE_DETAIL_CHARS)});
+    t_notes->fill({text("status"), text("file"), text("detail")}, notes);
+}
+
+void MainWindow::refresh_monthly() {
+    fill_monthly(build_rows(statements));
+}
+
+void MainWindow::fill_monthly(std::vector<Row> rows) {
+    const QVariant app_choice = f_app->currentData(), month_choice = f_month->currentData();
+    std::erase_if(rows, [&](const Row& r) {
+        return (app_choice.isValid() && r.app != app_choice.toString()) ||
+               (month_choice.isValid() && r.month != month_choice.toString());
+    });
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (a.month != b.month) return code_point_less(b.month, a.month);
+        return code_point_less(b.app, a.app);
+    });
+    const Contract c = contract();
+    std::vector<TableRow> out;
+    for (const Row& r : rows) {
+        out.push_back(line(r, true));
+        for (const Alert& a : alerts(r, c))
+            if (a.kind == AlertKind::over_contract) mark(out.back(), alert_text(a));
+    }
+    t_month->fill(QStringList{text("app"), text("month")} + metric_headers(), out);
+}
+
+}  // namespace corvane
