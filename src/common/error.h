@@ -1,4 +1,5 @@
-// The program's error types: one base, and the refusal a parser raises for a layout it cannot read safely.
+// The program's error types: one base, the refusal a parser raises for a layout it cannot read safely, and
+// the end of a read that was asked to stop.
 #pragma once
 
 #include <QString>
@@ -17,6 +18,13 @@ class Error : public std::runtime_error {
 class Unrecognised : public Error {
   public:
     using Error::Error;
+};
+
+// A read asked to stop (the window closing) ends with this between two files, archive members or pages.
+// No document is at fault: the read gives no result, and nothing of it is stored.
+class ReadStopped : public Error {
+  public:
+    ReadStopped() : Error(QStringLiteral("read stopped")) {}
 };
 
 }  // namespace corvane

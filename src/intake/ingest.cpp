@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -56,9 +57,9 @@ constexpr qint64 PDF_IN_MEMORY_MAX = qint64{32} << 20;
 
 // Reads a PDF through the cache into `out`; returns the app it belongs to, if any is known.
 QString read_loose_pdf(const ListedFile& file, const QByteArray* bytes, const QString& digest,
-                       const PdfReader& reader, IngestResult& out) {
+                       const PdfReader& reader, const std::stop_token& stop, IngestResult& out) {
     const QString& path = file.shown;
-    PdfResult result = cached(digest, path, [&] { return reader({file.native, bytes}, path); });
+    PdfResult result = cached(digest, path, [&] { return reader({file.native, bytes, stop}, path); });
     QString app = !result.statements.empty() ? result.statements.front().app
                   : result.skipped           ? result.skipped->reason.app
                                              : QString();
@@ -116,7 +117,9 @@ class FirstSeen {
     QHash<QString, int> first_;
 };
 
-Examined examine(const ListedFile& file, int index, const PdfReader& read_pdf, FirstSeen& seen) {
+Examined examine(const ListedFile& file, int index, const PdfReader& read_pdf, FirstSeen& seen,
+                 const std::stop_token& stop) {
+    if (stop.stop_requested()) throw ReadStopped();  // a worker may have picked the file just before
     Examined e;
     const QString& path = file.shown;
     const QString lower = path.toLower();
@@ -135,9 +138,10 @@ Examined examine(const ListedFile& file, int index, const PdfReader& read_pdf, F
     try {
         if (pdf) {
             // An empty file is read from its path, which tells why it cannot be a document.
-            e.app = read_loose_pdf(file, bytes.isEmpty() ? nullptr : &bytes, e.digest, read_pdf, e.part);
+            e.app =
+                read_loose_pdf(file, bytes.isEmpty() ? nullptr : &bytes, e.digest, read_pdf, stop, e.part);
         } else if (lower.endsWith(QLatin1String(".zip"))) {
-            read_zip(file, read_pdf, e.part);
+            read_zip(file, read_pdf, e.part, {}, stop);
         } else if (lower.endsWith(QLatin1String(".xlsx")) &&
                    base_name(lower).contains(QLatin1String("mrsool"))) {
             read_workbook(file, e.part);
@@ -176,30 +180,32 @@ void apply(const ListedFile& file, Examined e, QHash<QString, FirstCopy>& copies
 }
 
 // Examines the files on worker threads, never more than a few ahead of the one the read applies next, so
-// that memory holds a few files' results whatever the number of files. Destroying it stops the workers
-// after the files they are examining.
+// that memory holds a few files' results whatever the number of files. A stop asked for, or destroying it,
+// stops the workers: they pick no further file, and the file each is examining ends at its next page.
 class Workers {
   public:
-    Workers(int total, int threads, std::function<Examined(int)> work)
-        : slots_(static_cast<size_t>(total)), total_(total), ahead_(4 * threads), work_(std::move(work)) {
+    Workers(int total, int threads, std::function<Examined(int)> work, std::stop_token stop)
+        : slots_(static_cast<size_t>(total)),
+          total_(total),
+          ahead_(4 * threads),
+          work_(std::move(work)),
+          on_stop_(std::move(stop), [this] { halt(); }) {
         for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { run(); });
     }
     ~Workers() {
-        {
-            std::lock_guard lock(m_);
-            stop_ = true;
-        }
-        room_.notify_all();
-        for (std::thread& t : threads_) t.join();
+        halt();
+        join();
     }
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
 
-    // What file `index` gave, once it is there; indices are taken in order.
-    Examined take(int index) {
+    // What file `index` gave, once it is there; indices are taken in order. Nothing once the workers were
+    // stopped before it was there.
+    std::optional<Examined> take(int index) {
         std::unique_lock lock(m_);
         auto& slot = slots_[static_cast<size_t>(index)];
-        ready_.wait(lock, [&] { return slot.has_value(); });
+        ready_.wait(lock, [&] { return slot.has_value() || stop_; });
+        if (!slot) return std::nullopt;
         Examined e = std::move(*slot);
         slot.reset();
         taken_ = index + 1;
@@ -234,6 +240,19 @@ class Workers {
         }
     }
 
+    void halt() {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        room_.notify_all();
+        ready_.notify_all();
+    }
+
+    void join() {
+        for (std::thread& t : threads_) t.join();
+    }
+
     std::mutex m_;
     std::condition_variable ready_, room_;
     std::vector<std::optional<Examined>> slots_;
@@ -242,6 +261,7 @@ class Workers {
     bool stop_ = false;
     std::function<Examined(int)> work_;
     std::vector<std::thread> threads_;
+    std::stop_callback<std::function<void()>> on_stop_;  // last: it may call halt() as it is made
 };
 
 int worker_count(int asked, int files) {
@@ -303,21 +323,21 @@ std::pair<std::vector<Statement>, std::vector<Skipped>> dedupe_statements(std::v
     return {std::move(kept), std::move(dropped)};
 }
 
-IngestResult ingest(const QStringList& paths, const Progress& progress) {
-    return ingest(listed_paths(paths), progress);
+IngestResult ingest(const QStringList& paths, const Progress& progress, std::stop_token stop) {
+    return ingest(listed_paths(paths), progress, std::move(stop));
 }
 
-IngestResult ingest(const std::vector<ListedFile>& paths, const Progress& progress) {
-    return ingest_with(paths, progress, parse_pdf_input);
+IngestResult ingest(const std::vector<ListedFile>& paths, const Progress& progress, std::stop_token stop) {
+    return ingest_with(paths, progress, parse_pdf_input, 0, std::move(stop));
 }
 
 IngestResult ingest_with(const QStringList& paths, const Progress& progress, const PdfReader& read_pdf,
-                         int threads) {
-    return ingest_with(listed_paths(paths), progress, read_pdf, threads);
+                         int threads, std::stop_token stop) {
+    return ingest_with(listed_paths(paths), progress, read_pdf, threads, std::move(stop));
 }
 
 IngestResult ingest_with(const std::vector<ListedFile>& paths, const Progress& progress,
-                         const PdfReader& read_pdf, int threads) {
+                         const PdfReader& read_pdf, int threads, std::stop_token stop) {
     Listing listing = iter_files(paths);
     const std::vector<ListedFile>& files = listing.files;
     const int total = static_cast<int>(files.size());
@@ -325,24 +345,29 @@ IngestResult ingest_with(const std::vector<ListedFile>& paths, const Progress& p
     out.skipped = std::move(listing.unlisted);  // the walk comes before every file
     QHash<QString, FirstCopy> copies;           // digest -> the first file listed with it
     FirstSeen seen;
-    const auto work = [&](int i) { return examine(files[static_cast<size_t>(i)], i, read_pdf, seen); };
+    const auto work = [&](int i) { return examine(files[static_cast<size_t>(i)], i, read_pdf, seen, stop); };
+    const auto started = [&](int i) {
+        if (progress) progress(i + 1, total, base_name(files[static_cast<size_t>(i)].shown));
+    };
 
-    const int workers = worker_count(threads, total);
-    if (workers == 1) {
-        for (int i = 0; i < total; ++i) {
-            if (progress) progress(i + 1, total, base_name(files[static_cast<size_t>(i)].shown));
-            apply(files[static_cast<size_t>(i)], work(i), copies, out);
+    // The PDF library's global state is made by the first read that needs it, once; a read that finds
+    // everything in the cache never makes it.
+    std::optional<Workers> pool;
+    if (const int workers = worker_count(threads, total); workers > 1)
+        pool.emplace(total, workers, work, stop);
+    for (int i = 0; i < total; ++i) {
+        std::optional<Examined> e;
+        if (pool) {
+            e = pool->take(i);
+            if (e && !stop.stop_requested()) started(i);
+        } else if (!stop.stop_requested()) {
+            started(i);
+            e = work(i);
         }
-    } else {
-        // The PDF library's global state is made by the first read that needs it, once; a read that finds
-        // everything in the cache never makes it.
-        Workers pool(total, workers, work);
-        for (int i = 0; i < total; ++i) {
-            Examined e = pool.take(i);
-            if (progress) progress(i + 1, total, base_name(files[static_cast<size_t>(i)].shown));
-            apply(files[static_cast<size_t>(i)], std::move(e), copies, out);
-        }
+        if (!e || stop.stop_requested()) throw ReadStopped();
+        apply(files[static_cast<size_t>(i)], std::move(*e), copies, out);
     }
+    pool.reset();
 
     auto [kept, dropped] = dedupe_statements(std::move(out.statements));
     out.statements = std::move(kept);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -45,8 +46,11 @@ using Progress = std::function<void(int index, int total, const QString& name)>;
 
 // Reads every file below `paths`. Throws Error only for the failures that end a read (a parser
 // failure other than a refusal, an encrypted or unsupported ZIP member, a failed temporary file).
-IngestResult ingest(const QStringList& paths, const Progress& progress = {});
-IngestResult ingest(const std::vector<ListedFile>& paths, const Progress& progress = {});
+// Once `stop` is asked, throws ReadStopped before the next file, archive member or PDF page: the read
+// gives no result, and the parse cache keeps nothing of the document it was reading.
+IngestResult ingest(const QStringList& paths, const Progress& progress = {}, std::stop_token stop = {});
+IngestResult ingest(const std::vector<ListedFile>& paths, const Progress& progress = {},
+                    std::stop_token stop = {});
 
 // The same read with another PDF reader in place of parse_pdf (tests give a reader of their own). It
 // reads `pdf` (its bytes when given, else the file) and shows the document as `display`.
@@ -55,9 +59,9 @@ using PdfReader = std::function<PdfResult(const PdfInput& pdf, const QString& di
 // every list in it and the progress reports (in the listing's order) are those of a read one file after
 // the other. With more than one, `read_pdf` is called from several threads at once.
 IngestResult ingest_with(const QStringList& paths, const Progress& progress, const PdfReader& read_pdf,
-                         int threads = 0);
+                         int threads = 0, std::stop_token stop = {});
 IngestResult ingest_with(const std::vector<ListedFile>& paths, const Progress& progress,
-                         const PdfReader& read_pdf, int threads = 0);
+                         const PdfReader& read_pdf, int threads = 0, std::stop_token stop = {});
 
 // What the walk found below the paths: every file in reading order (per folder its files sorted by code
 // point, then its sub-folders depth first, also in code-point order), and the folders that could not be

@@ -198,8 +198,9 @@ bool overlaps(const std::map<quint64, quint64>& taken, const Span& span) {
 }
 
 // Writes what is left of the member into `target` after its first bytes `head`, hashing the bytes as they
-// are written; returns the digest.
-QString extract(MemberStream& member, const QByteArray& head, const QString& target, const QString& display) {
+// are written; returns the digest. A member may inflate to hundreds of MiB: a stop is looked at per block.
+QString extract(MemberStream& member, const QByteArray& head, const QString& target, const QString& display,
+                const std::stop_token& stop) {
     QFile out(target);
     const auto failed = [&] {
         return Error(QStringLiteral("cannot write a temporary file for ") + display + ": " +
@@ -213,7 +214,10 @@ QString extract(MemberStream& member, const QByteArray& head, const QString& tar
     };
     put(head.constData(), head.size());
     std::vector<char> block(BLOCK);
-    while (const qint64 n = member.read(block.data(), BLOCK)) put(block.data(), n);
+    while (const qint64 n = member.read(block.data(), BLOCK)) {
+        if (stop.stop_requested()) throw ReadStopped();
+        put(block.data(), n);
+    }
     if (!out.flush()) throw failed();
     out.close();
     return sha.hex();
@@ -221,7 +225,8 @@ QString extract(MemberStream& member, const QByteArray& head, const QString& tar
 
 }  // namespace
 
-void read_zip(const ListedFile& file, const PdfReader& read_pdf, IngestResult& out, const ZipLimits& limits) {
+void read_zip(const ListedFile& file, const PdfReader& read_pdf, IngestResult& out, const ZipLimits& limits,
+              std::stop_token stop) {
     const QString& path = file.shown;
     const Skipped bad_zip{path, {SkipCode::unreadable, QStringLiteral("bad zip")}, {}};
     std::error_code size_error;  // the archive reader takes an empty file for an empty archive
@@ -247,6 +252,7 @@ void read_zip(const ListedFile& file, const PdfReader& read_pdf, IngestResult& o
     qint64 inflated = 0;               // by every member of the archive so far
     try {
         for (zip_int64_t i = 0; i < count; ++i) {
+            if (stop.stop_requested()) throw ReadStopped();
             const auto index = static_cast<zip_uint64_t>(i);
             // An entry that shares bytes with an earlier one is no entry of a sound archive.
             if (know_spans) {
@@ -274,11 +280,13 @@ void read_zip(const ListedFile& file, const PdfReader& read_pdf, IngestResult& o
                                                {}});
                         continue;
                     }
-                    digest = extract(member, head, target, display);
+                    digest = extract(member, head, target, display, stop);
                 }
-                append_pdf_result(
-                    cached(digest, display, [&] { return read_pdf({native_path(target)}, display); }),
-                    display, month, out);
+                append_pdf_result(cached(digest, display,
+                                         [&] {
+                                             return read_pdf({native_path(target), nullptr, stop}, display);
+                                         }),
+                                  display, month, out);
                 QFile::remove(target);
             } else if (lower.endsWith(QStringLiteral(".xlsx")) || lower.endsWith(QStringLiteral(".xls"))) {
                 out.skipped.push_back({display, {SkipCode::orders}, {}});

@@ -22,9 +22,10 @@ void append_pdf_result(PdfResult result, const QString& file, const QString& mon
 // Appends what the archive's members give to `out`. A ".pdf" member that does not begin like a PDF is
 // set aside as one without being written out. A damaged archive or member, or one past the limits, adds
 // "unreadable: bad zip" after what earlier members gave; an encrypted member, an unsupported compression
-// method or a failed temporary file throws Error and ends the read. The archive is opened by its native
-// name; it and its members are shown by its shown name.
+// method or a failed temporary file throws Error and ends the read. Once `stop` is asked, throws
+// ReadStopped before the next member (and between the blocks of a member being written out). The archive is
+// opened by its native name; it and its members are shown by its shown name.
 void read_zip(const ListedFile& file, const PdfReader& read_pdf, IngestResult& out,
-              const ZipLimits& limits = {});
+              const ZipLimits& limits = {}, std::stop_token stop = {});
 
 }  // namespace corvane

@@ -41,9 +41,11 @@ PdfResult parse_pdf(const std::filesystem::path& file, const QString& display) {
 PdfResult parse_pdf_input(const PdfInput& pdf, const QString& display) {
     std::vector<TextRow> rows;
     try {
-        rows = pdf.bytes ? read_rows_from_bytes(*pdf.bytes) : read_rows(pdf.file);
+        rows = pdf.bytes ? read_rows_from_bytes(*pdf.bytes, pdf.stop) : read_rows(pdf.file, pdf.stop);
     } catch (const PdfReaderMissing&) {
         throw;  // no document can be read: the read ends
+    } catch (const ReadStopped&) {
+        throw;  // not the document's fault: nothing is set aside
     } catch (const std::exception& e) {
         return set_aside(display, {SkipCode::unreadable, QString::fromUtf8(e.what())});
     }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -29,12 +30,15 @@ PdfResult parse_pdf(const QString& path, const QString& display = {});
 // (names from archives made on other systems).
 PdfResult parse_pdf(const std::filesystem::path& file, const QString& display);
 
-// A PDF to read: the file, and its bytes when they were read whole already.
+// A PDF to read: the file, its bytes when they were read whole already, and whether the read was asked to
+// stop.
 struct PdfInput {
     const std::filesystem::path& file;
     const QByteArray* bytes = nullptr;
+    std::stop_token stop = {};
 };
 // The same as parse_pdf, from the bytes when they are there (they are not read again), else from the file.
+// Throws ReadStopped between two pages once `stop` is asked.
 PdfResult parse_pdf_input(const PdfInput& pdf, const QString& display);
 
 // What parse_pdf does once the document's rows are read: detection, the app's parser, the folder's month.

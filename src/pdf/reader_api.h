@@ -13,8 +13,9 @@ namespace corvane {
 
 enum class ReadOutcome : int {
     Read = 0,
-    PdfError = 1,   // the document cannot be read: PdfError with the message
-    OtherError = 2  // any other failure: std::runtime_error with the message
+    PdfError = 1,    // the document cannot be read: PdfError with the message
+    OtherError = 2,  // any other failure: std::runtime_error with the message
+    Stopped = 3      // the page callback ended the read on request: ReadStopped
 };
 
 using PageDone = std::function<void(PageGlyphs&&)>;
@@ -27,7 +28,7 @@ struct PdfReaderApi {
 };
 
 // Raised when the module and the program come from different builds.
-constexpr int PDF_READER_API_VERSION = 1;
+constexpr int PDF_READER_API_VERSION = 2;
 
 }  // namespace corvane
 

@@ -2,6 +2,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "common/error.h"
 #include "common/module.h"
 #include "pdf/reader_api.h"
 #include "pdf/rows.h"
@@ -38,6 +39,8 @@ void raise(ReadOutcome outcome, const std::string& error) {
             throw PdfError(QString::fromStdString(error));
         case ReadOutcome::OtherError:
             throw std::runtime_error(error);
+        case ReadOutcome::Stopped:
+            throw ReadStopped();
     }
     throw std::runtime_error(error);
 }

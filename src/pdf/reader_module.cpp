@@ -2,6 +2,7 @@
 #include <QtGlobal>
 #include <exception>
 
+#include "common/error.h"
 #include "pdf/reader_api.h"
 #include "pdf/rows.h"
 
@@ -13,6 +14,8 @@ ReadOutcome guarded(Read&& read, std::string* error) {
     try {
         read();
         return ReadOutcome::Read;
+    } catch (const ReadStopped&) {
+        return ReadOutcome::Stopped;
     } catch (const PdfError& e) {
         *error = e.what();
         return ReadOutcome::PdfError;

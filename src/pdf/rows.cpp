@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "common/text.h"
 #include "pdf/glyphs.h"
@@ -87,9 +88,13 @@ std::function<void(PageGlyphs&&)> collect_lines(std::vector<std::vector<TextLine
 
 // The lines of each page as grouped, without the reading order: rows sort the lines by their bottom edges
 // and their cells by left edge and text, so the order the lines come in changes no row. The ordering is
-// half the time of a read.
-std::function<void(PageGlyphs&&)> collect_unordered_lines(std::vector<std::vector<TextLine>>& pages) {
-    return [&pages](PageGlyphs&& page) { pages.push_back(group_lines(page.glyphs)); };
+// half the time of a read. A stop asked for ends the document here, between two pages.
+std::function<void(PageGlyphs&&)> collect_unordered_lines(std::vector<std::vector<TextLine>>& pages,
+                                                          std::stop_token stop = {}) {
+    return [&pages, stop = std::move(stop)](PageGlyphs&& page) {
+        if (stop.stop_requested()) throw ReadStopped();
+        pages.push_back(group_lines(page.glyphs));
+    };
 }
 
 }  // namespace
@@ -112,15 +117,15 @@ std::vector<TextRow> read_rows(const QString& path) {
     return rows_from_lines(pages);
 }
 
-std::vector<TextRow> read_rows(const std::filesystem::path& file) {
+std::vector<TextRow> read_rows(const std::filesystem::path& file, std::stop_token stop) {
     std::vector<std::vector<TextLine>> pages;
-    read_glyphs(file, collect_unordered_lines(pages));
+    read_glyphs(file, collect_unordered_lines(pages, std::move(stop)));
     return rows_from_lines(pages);
 }
 
-std::vector<TextRow> read_rows_from_bytes(const QByteArray& bytes) {
+std::vector<TextRow> read_rows_from_bytes(const QByteArray& bytes, std::stop_token stop) {
     std::vector<std::vector<TextLine>> pages;
-    read_glyphs_from_bytes(bytes, collect_unordered_lines(pages));
+    read_glyphs_from_bytes(bytes, collect_unordered_lines(pages, std::move(stop)));
     return rows_from_lines(pages);
 }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <filesystem>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -53,11 +54,12 @@ std::vector<TextRow> rows_from_lines(const std::vector<std::vector<TextLine>>& p
 std::vector<TextRow> read_rows(const QString& path);
 
 // The same for a file named by the system's own bytes, which a QString cannot hold when they are no UTF-8.
-std::vector<TextRow> read_rows(const std::filesystem::path& file);
+// Once `stop` is asked, throws ReadStopped after the page being read: a long document ends in a page's time.
+std::vector<TextRow> read_rows(const std::filesystem::path& file, std::stop_token stop = {});
 
 // The same for a document held in memory: `bytes` are the whole file. Throws PdfError.
 std::vector<std::vector<TextLine>> read_lines_from_bytes(const QByteArray& bytes);
-std::vector<TextRow> read_rows_from_bytes(const QByteArray& bytes);
+std::vector<TextRow> read_rows_from_bytes(const QByteArray& bytes, std::stop_token stop = {});
 
 // The size of a page's box in PDF units, its rotation applied.
 struct PageSize {

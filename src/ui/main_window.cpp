@@ -37,7 +37,9 @@ constexpr int HINT_MIN_HEIGHT = 34;
 MainWindow::MainWindow(QApplication* app_, Settings settings_)
     : app(app_), settings(std::move(settings_)), bridge(new Bridge(this)) {
     qRegisterMetaType<std::shared_ptr<ReadOutcome>>();
-    read_fn = [](const std::vector<ListedFile>& p, const Progress& progress) { return ingest(p, progress); };
+    read_fn = [](const auto& p, const Progress& progress, std::stop_token stop) {
+        return ingest(p, progress, stop);
+    };
     connect(bridge, &Bridge::progress, this, &MainWindow::_progress);
     connect(bridge, &Bridge::done, this, &MainWindow::_done);
     setAcceptDrops(true);

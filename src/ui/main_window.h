@@ -11,10 +11,10 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QUrl>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -45,8 +45,9 @@ struct FileDialogs {
     static FileDialogs native();
 };
 
-// How the worker reads: ingest, or a stand-in in tests.
-using ReadFn = std::function<IngestResult(const std::vector<ListedFile>& paths, const Progress& progress)>;
+// How the worker reads: ingest, or a stand-in in tests. A read asked to stop throws ReadStopped.
+using ReadFn = std::function<IngestResult(const std::vector<ListedFile>& paths, const Progress& progress,
+                                          std::stop_token stop)>;
 
 // The file a dropped URL names, by the bytes of its name: the URL carries a name that is no UTF-8 as
 // percent-encoded bytes, which a QString would turn into replacement characters. Nothing for a URL that is
@@ -90,7 +91,8 @@ class MainWindow : public QMainWindow {
     void refresh_monthly();
     std::vector<TableCell> line(const Row& r, bool with_month = false, bool with_branch = false) const;
 
-    // Stops a running read between two files and waits for the worker; the window then holds what it had.
+    // Stops a running read at its next file, archive member or page and waits for the worker; the window
+    // then holds what it had.
     void stop_read();
 
     // State, open to the tests that drive the window.
@@ -143,7 +145,7 @@ class MainWindow : public QMainWindow {
     void save_settings();
 
     std::thread worker_;
-    std::atomic<bool> stop_{false};
+    std::stop_source stop_;
     bool reread_pending_ = false;
 };
 

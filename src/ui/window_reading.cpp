@@ -21,24 +21,17 @@ namespace {
 using window_detail::guarded;
 using window_detail::text;
 
-// Thrown from the progress callback to stop a read between two files.
-class ReadStopped : public Error {
-  public:
-    ReadStopped() : Error(QStringLiteral("read stopped")) {}
-};
-
 // The status line warns from this many duplicates in one read.
 constexpr int STATUS_DUP_WARNING = 5;
 
 const QString ADD_FILES_FILTER = QStringLiteral("Invoices (*.pdf *.xlsx *.zip)");
 
-void work(std::vector<ListedFile> paths, ReadFn read_fn, Bridge* bridge, std::atomic<bool>* stop) {
+void work(const std::vector<ListedFile>& paths, const ReadFn& read_fn, Bridge* bridge,
+          const std::stop_token& stop) {
     auto outcome = std::make_shared<ReadOutcome>();
     try {
-        outcome->result = read_fn(paths, [&](int a, int b, const QString& name) {
-            if (stop->load()) throw ReadStopped();
-            emit bridge->progress(a, b, name);
-        });
+        outcome->result = read_fn(
+            paths, [bridge](int a, int b, const QString& name) { emit bridge->progress(a, b, name); }, stop);
     } catch (const ReadStopped&) {
         return;  // the window is closing and waits for this thread; it wants no result
     } catch (const std::exception& e) {
@@ -46,7 +39,7 @@ void work(std::vector<ListedFile> paths, ReadFn read_fn, Bridge* bridge, std::at
     } catch (...) {
         outcome->error = QStringLiteral("unexpected failure");
     }
-    if (stop->load()) return;
+    if (stop.stop_requested()) return;
     emit bridge->done(outcome);
 }
 
@@ -117,13 +110,13 @@ void MainWindow::read_listed(const std::vector<ListedFile>& new_paths) {
 
 void MainWindow::start_worker() {
     set_busy(true);
-    stop_ = false;
-    worker_ = std::thread(work, paths, read_fn, bridge, &stop_);
+    stop_ = std::stop_source();
+    worker_ = std::thread(work, paths, read_fn, bridge, stop_.get_token());
 }
 
 void MainWindow::stop_read() {
     if (!worker_.joinable()) return;
-    stop_ = true;
+    stop_.request_stop();
     worker_.join();
     reread_pending_ = false;
 }

@@ -1,12 +1,14 @@
 // A read on several workers gives exactly what a read one file after the other gives: every statement and
 // every skipped file in the same order, the same originals and duplicates, the progress in file order, and
-// workbooks equal cell by cell.
+// workbooks equal cell by cell. A stop ends the read at the next file or archive member.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <mutex>
+#include <stop_token>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -14,6 +16,7 @@
 #include <sys/stat.h>
 
 #include "analysis/contract.h"
+#include "common/error.h"
 #include "intake/ingest.h"
 #include "parsers/dispatch.h"
 #include "reports/workbook.h"
@@ -21,6 +24,8 @@
 #include "xlsx/xlsx_reader.h"
 
 using namespace corvane;
+using corvane::test::fake_pdf;
+using corvane::test::write_file;
 
 namespace {
 
@@ -115,6 +120,74 @@ TEST(ParallelRead, GivesWhatAReadOneFileAfterTheOtherGives) {
             EXPECT_EQ(got[s].title, want[s].title);
             EXPECT_EQ(got[s].rows, want[s].rows) << want[s].title.toStdString();
         }
+    }
+    set_cache_dir({});
+}
+
+namespace {
+
+// A folder of `count` invoices named f00.pdf, f01.pdf and so on, for the stand-in reader.
+void invoices(const QString& folder, int count) {
+    for (int i = 0; i < count; ++i)
+        write_file(folder + QString("/f%1.pdf").arg(i, 2, 10, QChar('0')),
+                   "%PDF-1.4\napp=jahez inv=" + QByteArray::number(i));
+}
+
+int cache_entries(const QString& folder) {
+    return static_cast<int>(QDir(folder).entryList({"*.bin"}, QDir::Files).size());
+}
+
+}  // namespace
+
+// A read asked to stop ends with ReadStopped at the next archive member or file, on one worker or several,
+// and gives no result; the parse cache keeps only documents read whole, and a read after it gives all.
+TEST(ParallelRead, AStopEndsTheReadAtTheNextMemberOrFile) {
+    QTemporaryDir dir, cache;
+    std::vector<std::pair<QString, QByteArray>> members;
+    for (int i = 1; i <= 6; ++i)
+        members.emplace_back(QString("m%1.pdf").arg(i), "%PDF-1.4\napp=keeta inv=" + QByteArray::number(i));
+    test::write_zip(dir.filePath("in/a.zip"), members);
+    invoices(dir.filePath("in"), 30);
+    const int total_documents = 36;
+
+    struct Case {
+        const char* what;
+        const char* stop_at;  // the document whose reading asks for the stop
+        bool reader_ends;     // the reader ends that document itself, as at its next page
+        int threads;
+        QStringList never_read;
+    };
+    const Case cases[] = {
+        {"between members", "m3.pdf", false, 1, {"m4.pdf", "m5.pdf", "m6.pdf", "f00.pdf"}},
+        {"inside a member", "m3.pdf", true, 3, {"m4.pdf", "m5.pdf", "m6.pdf"}},
+        {"between files", "f04.pdf", false, 1, {"f05.pdf", "f29.pdf"}},
+        {"between files on workers", "f04.pdf", false, 3, {"f29.pdf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set_cache_dir(cache.filePath(c.what));
+        std::stop_source stop;
+        std::mutex m;
+        QStringList read;
+        const auto reader = [&](const PdfInput& pdf, const QString& display) {
+            const QString name = display.section("::", -1).section('/', -1);
+            {
+                std::lock_guard lock(m);
+                read << name;
+            }
+            if (name == c.stop_at) {
+                stop.request_stop();
+                if (c.reader_ends) throw ReadStopped();
+            }
+            return fake_pdf(pdf, display);
+        };
+        EXPECT_THROW(ingest_with({dir.filePath("in")}, {}, reader, c.threads, stop.get_token()), ReadStopped);
+        for (const QString& name : c.never_read) EXPECT_FALSE(read.contains(name)) << name.toStdString();
+        EXPECT_EQ(cache_entries(cache.filePath(c.what)), read.size() - (c.reader_ends ? 1 : 0));
+
+        const IngestResult all = ingest_with({dir.filePath("in")}, {}, fake_pdf, c.threads);
+        EXPECT_EQ(static_cast<int>(all.statements.size()), total_documents);
+        EXPECT_TRUE(all.skipped.empty());
     }
     set_cache_dir({});
 }

@@ -5,7 +5,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <stop_token>
 
+#include "common/error.h"
 #include "support/print.h"
 #include "support/rows.h"
 
@@ -117,6 +120,20 @@ TEST(Dispatch, SetsAsideWhatItCannotRead) {
             << r.skipped->reason.text().toStdString();
         EXPECT_EQ(r.skipped->app, "");
     }
+}
+
+// A read asked to stop is no fault of the document: it ends the read instead of setting the document aside
+// as unreadable, which the parse cache would keep.
+TEST(Dispatch, AStopEndsTheReadRatherThanSettingTheDocumentAside) {
+    const QString path = FIXTURES + "/jahez/jahez-invoice.pdf";
+    const std::filesystem::path file = QFile::encodeName(path).toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(parse_pdf_input({file, nullptr, stop.get_token()}, path), ReadStopped);
+    EXPECT_THROW(parse_pdf_input({file, &bytes, stop.get_token()}, path), ReadStopped);
 }
 
 // The copies of a refused document carry the app whose reader refused it; nothing else names an app.

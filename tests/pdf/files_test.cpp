@@ -1,14 +1,18 @@
 // Documents that cannot be read, documents without text, reading from several threads or in the user's
-// locale, and the tool.
+// locale, a read asked to stop, and the tool.
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <future>
+#include <stdexcept>
+#include <stop_token>
 #include <thread>
 
+#include "pdf/reader_api.h"
 #include "pdf/rows.h"
 #include "support/locale.h"
 #include "support/pdf_writer.h"
@@ -175,6 +179,48 @@ TEST(ReadRows, ThreadsReadDocumentsSideBySide) {
         }));
     }
     for (auto& r : runs) EXPECT_TRUE(r.get());
+}
+
+// A read asked to stop ends at the next page with its own error, from a file as from memory; unasked, the
+// same token reads every page.
+TEST(ReadRows, AStopEndsTheDocumentAtThePageWithItsOwnError) {
+    QTemporaryDir tmp;
+    const QByteArray pdf = test::long_pdf(40, 5);
+    write(tmp.filePath("long.pdf"), pdf);
+    const std::filesystem::path file = QFile::encodeName(tmp.filePath("long.pdf")).toStdString();
+    std::stop_source stop;
+    EXPECT_EQ(read_rows_from_bytes(pdf, stop.get_token()).back().page, 40);
+    EXPECT_EQ(read_rows(file, stop.get_token()).back().page, 40);
+    stop.request_stop();
+    EXPECT_THROW(read_rows_from_bytes(pdf, stop.get_token()), ReadStopped);
+    EXPECT_THROW(read_rows(file, stop.get_token()), ReadStopped);
+}
+
+// The reader module carries each end of a read across as an outcome of its own: a stop asked for in the
+// page callback is no failure of the document.
+TEST(ReaderModule, CarriesEachEndAcrossAsItsOwnOutcome) {
+    const PdfReaderApi* api = corvane_pdf_reader();
+    ASSERT_EQ(api->version, PDF_READER_API_VERSION);
+    const QByteArray pdf = test::tiny_pdf({"one line"});
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        PageDone page;
+        ReadOutcome want;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a document", pdf, [](PageGlyphs&&) {}, ReadOutcome::Read, ""},
+        {"no document", "just text", [](PageGlyphs&&) {}, ReadOutcome::PdfError, "not a PDF document"},
+        {"a stop", pdf, [](PageGlyphs&&) { throw ReadStopped(); }, ReadOutcome::Stopped, ""},
+        {"another failure", pdf, [](PageGlyphs&&) { throw std::runtime_error("out of memory"); },
+         ReadOutcome::OtherError, "out of memory"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(api->read_bytes(c.bytes, c.page, &error), c.want) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+    }
 }
 
 // The window's toolkit turns the user's locale on; a German desktop must read the same text. Lines, not rows:

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 #include <unistd.h>
@@ -24,7 +25,9 @@
 #include "reports/workbook.h"
 #include "shell/build_info.h"
 #include "shell/i18n.h"
+#include "support/files.h"
 #include "support/locale.h"
+#include "support/pdf_writer.h"
 #include "support/print.h"
 #include "ui/app.h"
 #include "ui/dialogs.h"
@@ -176,7 +179,7 @@ TEST_F(WindowTest, AFilterChoiceSurvivesARefreshAndFallsBackWhenItsValueIsGone) 
 
 TEST_F(WindowTest, ALanguageSwitchDuringAReadKeepsTheReadStateAndFillsTheRebuiltTables) {
     std::atomic<bool> release{false};
-    w->read_fn = [&](const std::vector<ListedFile>&, const Progress& progress) {
+    w->read_fn = [&](const std::vector<ListedFile>&, const Progress& progress, std::stop_token) {
         progress(1, 1, "a.pdf");
         while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         IngestResult r;
@@ -204,7 +207,7 @@ TEST_F(WindowTest, ALanguageSwitchDuringAReadKeepsTheReadStateAndFillsTheRebuilt
 TEST_F(WindowTest, AFailingReadKeepsTheOldTablesAndShowsItsReason) {
     w->statements = {invoice("jahez", "2025-03", 100, 1000.0)};
     w->refresh_all();
-    w->read_fn = [](const std::vector<ListedFile>&, const Progress&) -> IngestResult {
+    w->read_fn = [](const std::vector<ListedFile>&, const Progress&, std::stop_token) -> IngestResult {
         throw Error("archive.zip: encrypted member");
     };
     w->read({"/x"});
@@ -235,7 +238,7 @@ TEST_F(WindowTest, ADropDuringAReadIsReadWithTheWholeListWhenTheReadEnds) {
     std::atomic<bool> release{false};
     std::mutex m;
     std::vector<QStringList> calls;
-    w->read_fn = [&](const std::vector<ListedFile>& paths, const Progress&) {
+    w->read_fn = [&](const std::vector<ListedFile>& paths, const Progress&, std::stop_token) {
         {
             std::lock_guard lock(m);
             calls.push_back(shown(paths));
@@ -280,6 +283,34 @@ TEST_F(WindowTest, ClosingDuringAReadOfALargeFolderEndsPromptly) {
     for (const QString& name : QDir(cache.path()).entryList(QDir::Files))
         EXPECT_TRUE(QRegularExpression("^4-[0-9a-f]{32}\\.bin$").match(name).hasMatch())
             << name.toStdString();
+    set_cache_dir({});
+}
+
+// Long documents in one archive: closing stops the read at the page being read, not at the end of the
+// document or of the archive, and the parse cache keeps nothing of the document left half-read.
+TEST_F(WindowTest, ClosingDuringAReadOfAnArchiveOfLongDocumentsEndsWithinASecond) {
+    QTemporaryDir in, cache;
+    std::vector<std::pair<QString, QByteArray>> members;
+    for (int i = 0; i < 3; ++i)
+        members.emplace_back(QString("statement-%1.pdf").arg(i),
+                             test::long_pdf(1500, 90, QByteArray::number(i)));
+    test::write_zip(in.filePath("2025-03/statements.zip"), members);
+    set_cache_dir(cache.path());
+    w->show();
+    w->read({in.path()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->prog->maximum() == 1; }, 10000));  // the archive is reported
+    QTest::qWait(300);  // into the pages of its first document, which take seconds
+    ASSERT_TRUE(w->reading());
+    QElapsedTimer timer;
+    timer.start();
+    w->close();
+    const qint64 took = timer.elapsed();
+    EXPECT_LT(took, 1000);
+    EXPECT_FALSE(w->reading());
+    w.reset();
+    QApplication::processEvents();
+    EXPECT_TRUE(QDir(cache.path()).entryList(QDir::Files).isEmpty())
+        << QDir(cache.path()).entryList(QDir::Files).join(' ').toStdString();
     set_cache_dir({});
 }
 
@@ -415,7 +446,7 @@ TEST_F(WindowTest, SettingsCancelChangesNothingAndSaveStoresClampsAndReadsAgain)
 
     // Save with no paths: the reread text and no read; the clamped cap is stored and counts at once.
     int reads = 0;
-    w->read_fn = [&](const std::vector<ListedFile>&, const Progress&) {
+    w->read_fn = [&](const std::vector<ListedFile>&, const Progress&, std::stop_token) {
         ++reads;
         return IngestResult{};
     };
@@ -595,7 +626,7 @@ namespace {
 
 // A read that returns the given documents and files set aside, as ingest would.
 ReadFn returning(std::vector<Statement> statements, std::vector<Skipped> skipped = {}) {
-    return [=](const std::vector<ListedFile>&, const Progress&) {
+    return [=](const std::vector<ListedFile>&, const Progress&, std::stop_token) {
         IngestResult r;
         r.statements = statements;
         r.skipped = skipped;
