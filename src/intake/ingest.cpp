@@ -180,15 +180,19 @@ void apply(const ListedFile& file, Examined e, QHash<QString, FirstCopy>& copies
 }
 
 // Examines the files on worker threads, never more than a few ahead of the one the read applies next, so
-// that memory holds a few files' results whatever the number of files. A stop asked for, or destroying it,
-// stops the workers: they pick no further file, and the file each is examining ends at its next page.
+// that memory holds a few files' results whatever the number of files. A worker picks the files in the
+// listing's order and calls `started` with each as it picks it, so that the reports come in that order.
+// A stop asked for, or destroying it, stops the workers: they pick no further file, and the file each is
+// examining ends at its next page.
 class Workers {
   public:
-    Workers(int total, int threads, std::function<Examined(int)> work, std::stop_token stop)
+    Workers(int total, int threads, std::function<Examined(int)> work, std::function<void(int)> started,
+            std::stop_token stop)
         : slots_(static_cast<size_t>(total)),
           total_(total),
           ahead_(4 * threads),
           work_(std::move(work)),
+          started_(std::move(started)),
           on_stop_(std::move(stop), [this] { halt(); }) {
         for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { run(); });
     }
@@ -218,19 +222,30 @@ class Workers {
     void run() {
         for (;;) {
             int index = 0;
+            Examined e;
+            bool failed = false;
             {
                 std::unique_lock lock(m_);
                 room_.wait(lock, [&] { return stop_ || next_ >= total_ || next_ < taken_ + ahead_; });
                 if (stop_ || next_ >= total_) return;
                 index = next_++;
+                // Reported under the lock, so that no later file is reported before this one.
+                try {
+                    started_(index);
+                } catch (...) {
+                    e.known = true;
+                    e.error = std::current_exception();
+                    failed = true;
+                }
             }
-            Examined e;
-            try {
-                e = work_(index);
-            } catch (...) {
-                e = Examined{};
-                e.known = true;
-                e.error = std::current_exception();
+            if (!failed) {
+                try {
+                    e = work_(index);
+                } catch (...) {
+                    e = Examined{};
+                    e.known = true;
+                    e.error = std::current_exception();
+                }
             }
             {
                 std::lock_guard lock(m_);
@@ -260,6 +275,7 @@ class Workers {
     int next_ = 0, taken_ = 0;
     bool stop_ = false;
     std::function<Examined(int)> work_;
+    std::function<void(int)> started_;
     std::vector<std::thread> threads_;
     std::stop_callback<std::function<void()>> on_stop_;  // last: it may call halt() as it is made
 };
@@ -354,12 +370,11 @@ IngestResult ingest_with(const std::vector<ListedFile>& paths, const Progress& p
     // everything in the cache never makes it.
     std::optional<Workers> pool;
     if (const int workers = worker_count(threads, total); workers > 1)
-        pool.emplace(total, workers, work, stop);
+        pool.emplace(total, workers, work, started, stop);
     for (int i = 0; i < total; ++i) {
         std::optional<Examined> e;
         if (pool) {
             e = pool->take(i);
-            if (e && !stop.stop_requested()) started(i);
         } else if (!stop.stop_requested()) {
             started(i);
             e = work(i);

@@ -41,7 +41,8 @@ ListedFile listed_native(const std::filesystem::path& native);
 // Paths given as text, each with its native name (native_path).
 std::vector<ListedFile> listed_paths(const QStringList& paths);
 
-// Called before each listed file is examined: its 1-based number, the number of files, its base name.
+// Called as each listed file's examination starts, in the listing's order: its 1-based number, the number of
+// files, its base name.
 using Progress = std::function<void(int index, int total, const QString& name)>;
 
 // Reads every file below `paths`. Throws Error only for the failures that end a read (a parser
@@ -57,7 +58,8 @@ IngestResult ingest(const std::vector<ListedFile>& paths, const Progress& progre
 using PdfReader = std::function<PdfResult(const PdfInput& pdf, const QString& display)>;
 // `threads` workers examine the files (0: one per core); whatever their number, the result, the order of
 // every list in it and the progress reports (in the listing's order) are those of a read one file after
-// the other. With more than one, `read_pdf` is called from several threads at once.
+// the other. With more than one, `read_pdf` and `progress` are called on the workers, `read_pdf` from
+// several at once.
 IngestResult ingest_with(const QStringList& paths, const Progress& progress, const PdfReader& read_pdf,
                          int threads = 0, std::stop_token stop = {});
 IngestResult ingest_with(const std::vector<ListedFile>& paths, const Progress& progress,

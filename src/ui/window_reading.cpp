@@ -26,6 +26,7 @@ constexpr int STATUS_DUP_WARNING = 5;
 
 const QString ADD_FILES_FILTER = QStringLiteral("Invoices (*.pdf *.xlsx *.zip)");
 
+// Reads on the worker thread. Progress may come from the read's own workers: the bridge queues it.
 void work(const std::vector<ListedFile>& paths, const ReadFn& read_fn, Bridge* bridge,
           const std::stop_token& stop) {
     auto outcome = std::make_shared<ReadOutcome>();

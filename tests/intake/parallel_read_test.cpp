@@ -1,6 +1,7 @@
 // A read on several workers gives exactly what a read one file after the other gives: every statement and
 // every skipped file in the same order, the same originals and duplicates, the progress in file order, and
-// workbooks equal cell by cell. A stop ends the read at the next file or archive member.
+// workbooks equal cell by cell. Each file is reported as it starts, and a stop ends the read at the next file
+// or archive member.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include "analysis/contract.h"
 #include "common/error.h"
+#include "common/text.h"
 #include "intake/ingest.h"
 #include "parsers/dispatch.h"
 #include "reports/workbook.h"
@@ -138,6 +140,39 @@ int cache_entries(const QString& folder) {
 }
 
 }  // namespace
+
+// The status line names the file being read: every file is reported before its reader starts on it, once,
+// in the listing's order, also while several workers read side by side.
+TEST(ParallelRead, ReportsEachFileAsItsExaminationStarts) {
+    QTemporaryDir dir;
+    invoices(dir.path(), 24);
+    set_cache_dir({});
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        std::mutex m;
+        std::vector<int> reported;
+        QStringList read_unreported;
+        const auto reader = [&](const PdfInput& pdf, const QString& display) {
+            const int number = base_name(display).mid(1, 2).toInt() + 1;
+            {
+                std::lock_guard lock(m);
+                if (static_cast<int>(reported.size()) < number) read_unreported << base_name(display);
+            }
+            return fake_pdf(pdf, display);
+        };
+        const auto progress = [&](int i, int total, const QString& name) {
+            std::lock_guard lock(m);
+            EXPECT_EQ(total, 24);
+            EXPECT_EQ(name, QString("f%1.pdf").arg(i - 1, 2, 10, QChar('0')));
+            reported.push_back(i);
+        };
+        ingest_with({dir.path()}, progress, reader, threads);
+        std::vector<int> in_order(24);
+        for (int i = 0; i < 24; ++i) in_order[static_cast<size_t>(i)] = i + 1;
+        EXPECT_EQ(reported, in_order);
+        EXPECT_TRUE(read_unreported.isEmpty()) << read_unreported.join(' ').toStdString();
+    }
+}
 
 // A read asked to stop ends with ReadStopped at the next archive member or file, on one worker or several,
 // and gives no result; the parse cache keeps only documents read whole, and a read after it gives all.

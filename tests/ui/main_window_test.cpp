@@ -314,6 +314,31 @@ TEST_F(WindowTest, ClosingDuringAReadOfAnArchiveOfLongDocumentsEndsWithinASecond
     set_cache_dir({});
 }
 
+// Each file is reported as its reading starts: while the second of two files is read (by a worker of its
+// own), the status line and the bar name it.
+TEST_F(WindowTest, TheStatusLineNamesTheFileBeingRead) {
+    QTemporaryDir in;
+    test::write_file(in.filePath("a.pdf"), "%PDF-1.4\napp=jahez inv=1");
+    test::write_file(in.filePath("b.pdf"), "%PDF-1.4\napp=jahez inv=2");
+    std::atomic<bool> release{false};
+    w->read_fn = [&](const std::vector<ListedFile>& paths, const Progress& progress, std::stop_token stop) {
+        const auto reader = [&](const PdfInput& pdf, const QString& display) {
+            while (display.endsWith("b.pdf") && !release && !pdf.stop.stop_requested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return test::fake_pdf(pdf, display);
+        };
+        return ingest_with(paths, progress, reader, 2, stop);
+    };
+    w->read({in.path()});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->status->text() == "Reading 2 of 2: b.pdf"; }, 5000))
+        << w->status->text().toStdString();
+    EXPECT_EQ(w->prog->value(), 2);
+    EXPECT_TRUE(w->reading());
+    release = true;
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(w->statements.size(), 2u);
+}
+
 TEST_F(WindowTest, ExportWritesAWorkbookOrSaysWhyNot) {
     int asked = 0;
     QString target = dir.filePath("out.xlsx");
