@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -186,15 +187,25 @@ void apply(const ListedFile& file, Examined e, QHash<QString, FirstCopy>& copies
 // examining ends at its next page.
 class Workers {
   public:
+    // Starts up to `threads` workers; fewer when the system gives no more (see started_threads).
     Workers(int total, int threads, std::function<Examined(int)> work, std::function<void(int)> started,
-            std::stop_token stop)
+            std::stop_token stop, const StartThread& start)
         : slots_(static_cast<size_t>(total)),
           total_(total),
           ahead_(4 * threads),
           work_(std::move(work)),
           started_(std::move(started)),
           on_stop_(std::move(stop), [this] { halt(); }) {
-        for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { run(); });
+        threads_.reserve(static_cast<size_t>(threads));
+        try {
+            for (int t = 0; t < threads; ++t) threads_.push_back(start([this] { run(); }));
+        } catch (const std::system_error&) {
+            // The workers started so far do the work; none leaves it to the caller.
+        } catch (...) {
+            halt();
+            join();
+            throw;
+        }
     }
     ~Workers() {
         halt();
@@ -202,6 +213,8 @@ class Workers {
     }
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
+
+    int started_threads() const { return static_cast<int>(threads_.size()); }
 
     // What file `index` gave, once it is there; indices are taken in order. Nothing once the workers were
     // stopped before it was there.
@@ -348,12 +361,13 @@ IngestResult ingest(const std::vector<ListedFile>& paths, const Progress& progre
 }
 
 IngestResult ingest_with(const QStringList& paths, const Progress& progress, const PdfReader& read_pdf,
-                         int threads, std::stop_token stop) {
-    return ingest_with(listed_paths(paths), progress, read_pdf, threads, std::move(stop));
+                         int threads, std::stop_token stop, const StartThread& start) {
+    return ingest_with(listed_paths(paths), progress, read_pdf, threads, std::move(stop), start);
 }
 
 IngestResult ingest_with(const std::vector<ListedFile>& paths, const Progress& progress,
-                         const PdfReader& read_pdf, int threads, std::stop_token stop) {
+                         const PdfReader& read_pdf, int threads, std::stop_token stop,
+                         const StartThread& start) {
     Listing listing = iter_files(paths);
     const std::vector<ListedFile>& files = listing.files;
     const int total = static_cast<int>(files.size());
@@ -369,8 +383,10 @@ IngestResult ingest_with(const std::vector<ListedFile>& paths, const Progress& p
     // The PDF library's global state is made by the first read that needs it, once; a read that finds
     // everything in the cache never makes it.
     std::optional<Workers> pool;
-    if (const int workers = worker_count(threads, total); workers > 1)
-        pool.emplace(total, workers, work, started, stop);
+    if (const int workers = worker_count(threads, total); workers > 1) {
+        pool.emplace(total, workers, work, started, stop, start);
+        if (pool->started_threads() == 0) pool.reset();
+    }
     for (int i = 0; i < total; ++i) {
         std::optional<Examined> e;
         if (pool) {

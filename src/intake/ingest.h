@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/threads.h"
 #include "model/statement.h"
 #include "parsers/dispatch.h"
 
@@ -59,11 +60,13 @@ using PdfReader = std::function<PdfResult(const PdfInput& pdf, const QString& di
 // `threads` workers examine the files (0: one per core); whatever their number, the result, the order of
 // every list in it and the progress reports (in the listing's order) are those of a read one file after
 // the other. With more than one, `read_pdf` and `progress` are called on the workers, `read_pdf` from
-// several at once.
+// several at once. Workers are started by `start`; when the system gives fewer, the read goes on with
+// those it gave, and with none on the calling thread alone.
 IngestResult ingest_with(const QStringList& paths, const Progress& progress, const PdfReader& read_pdf,
-                         int threads = 0, std::stop_token stop = {});
+                         int threads = 0, std::stop_token stop = {}, const StartThread& start = start_thread);
 IngestResult ingest_with(const std::vector<ListedFile>& paths, const Progress& progress,
-                         const PdfReader& read_pdf, int threads = 0, std::stop_token stop = {});
+                         const PdfReader& read_pdf, int threads = 0, std::stop_token stop = {},
+                         const StartThread& start = start_thread);
 
 // What the walk found below the paths: every file in reading order (per folder its files sorted by code
 // point, then its sub-folders depth first, also in code-point order), and the folders that could not be

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "analysis/contract.h"
+#include "common/threads.h"
 #include "common/write_error.h"
 #include "intake/ingest.h"
 #include "shell/settings.h"
@@ -106,6 +107,8 @@ class MainWindow : public QMainWindow {
     // Runs a modal dialog and returns its result; tests answer through the dialog object instead.
     std::function<int(QDialog&)> run_dialog = [](QDialog& d) { return d.exec(); };
     ReadFn read_fn;
+    // Starts the worker; a thread the system cannot give ends the read with the reason.
+    StartThread start_thread = corvane::start_thread;
 
     // Widgets, made anew by every build().
     QComboBox* lang = nullptr;

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <exception>
+#include <system_error>
 
 #include "analysis/rows.h"
 #include "common/error.h"
@@ -112,7 +113,15 @@ void MainWindow::read_listed(const std::vector<ListedFile>& new_paths) {
 void MainWindow::start_worker() {
     set_busy(true);
     stop_ = std::stop_source();
-    worker_ = std::thread(work, paths, read_fn, bridge, stop_.get_token());
+    try {
+        worker_ = start_thread([paths = paths, read_fn = read_fn, bridge = bridge, stop = stop_.get_token()] {
+            work(paths, read_fn, bridge, stop);
+        });
+    } catch (const std::system_error& e) {
+        // The read ends before it began; the window keeps what it had and stays usable.
+        set_busy(false);
+        status->setText(QStringLiteral("cannot start the read: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 void MainWindow::stop_read() {

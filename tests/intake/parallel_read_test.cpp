@@ -1,15 +1,18 @@
 // A read on several workers gives exactly what a read one file after the other gives: every statement and
 // every skipped file in the same order, the same originals and duplicates, the progress in file order, and
-// workbooks equal cell by cell. Each file is reported as it starts, and a stop ends the read at the next file
-// or archive member.
+// workbooks equal cell by cell; also with fewer workers than asked for. Each file is reported as it starts,
+// and a stop ends the read at the next file or archive member.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <mutex>
 #include <stop_token>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -171,6 +174,43 @@ TEST(ParallelRead, ReportsEachFileAsItsExaminationStarts) {
         for (int i = 0; i < 24; ++i) in_order[static_cast<size_t>(i)] = i + 1;
         EXPECT_EQ(reported, in_order);
         EXPECT_TRUE(read_unreported.isEmpty()) << read_unreported.join(' ').toStdString();
+    }
+}
+
+// Workers the system cannot start leave the read to those it started, or to the calling thread alone: the
+// result and the reports are those of a read on one thread.
+TEST(ParallelRead, GoesOnWithTheWorkersTheSystemGives) {
+    QTemporaryDir dir;
+    invoices(dir.filePath("2025-03"), 12);
+    write_file(dir.filePath("2025-04/g.pdf"), "%PDF-1.4\napp=keeta inv=3");
+    ASSERT_TRUE(QFile::copy(dir.filePath("2025-03/f03.pdf"), dir.filePath("2025-04/copy.pdf")));
+    test::write_zip(dir.filePath("2025-04/b.zip"), {{"z.pdf", "%PDF-1.4\napp=ninja inv=9"}});
+    set_cache_dir({});
+    const auto read = [&](int threads, const StartThread& start) {
+        Read r;
+        r.result = ingest_with(
+            {dir.path()},
+            [&](int i, int total, const QString& name) { r.progress.emplace_back(i * 10000 + total, name); },
+            fake_pdf, threads, {}, start);
+        return r;
+    };
+    const Read one = read(1, start_thread);
+    ASSERT_EQ(one.result.statements.size(), 14u);
+    ASSERT_EQ(one.result.skipped.size(), 1u);  // the copy
+    for (int given : {0, 1, 2}) {
+        SCOPED_TRACE(given);
+        int started = 0;
+        const StartThread start = [&](std::function<void()> body) {
+            if (started == given)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            ++started;
+            return std::thread(std::move(body));
+        };
+        const Read some = read(4, start);
+        EXPECT_EQ(started, given);
+        EXPECT_EQ(some.result.statements, one.result.statements);
+        EXPECT_EQ(some.result.skipped, one.result.skipped);
+        EXPECT_EQ(some.progress, one.progress);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <mutex>
 #include <stop_token>
+#include <system_error>
 #include <thread>
 
 #include <unistd.h>
@@ -337,6 +338,35 @@ TEST_F(WindowTest, TheStatusLineNamesTheFileBeingRead) {
     release = true;
     ASSERT_TRUE(wait_idle());
     EXPECT_EQ(w->statements.size(), 2u);
+}
+
+// A read whose thread the system cannot give ends before it starts, with the reason in the status line;
+// the window keeps its data, stays usable and reads the whole list once a thread can be had.
+TEST_F(WindowTest, AReadWhoseThreadCannotStartEndsWithTheReason) {
+    w->statements = {invoice("jahez", "2025-03", 100, 1000.0)};
+    w->refresh_all();
+    const std::error_code no_thread = std::make_error_code(std::errc::resource_unavailable_try_again);
+    w->start_thread = [&](std::function<void()>) -> std::thread { throw std::system_error(no_thread); };
+    w->read({"/x"});
+    EXPECT_FALSE(w->reading());
+    EXPECT_EQ(w->status->text(), "cannot start the read: " + QString::fromStdString(no_thread.message()));
+    EXPECT_TRUE(w->prog->isHidden());
+    for (const auto& [key, b] : w->btns) EXPECT_TRUE(b->isEnabled()) << key.toStdString();
+    EXPECT_EQ(w->t_sum->rowCount(), 1);
+    EXPECT_EQ(shown(w->paths), QStringList{"/x"});
+
+    QStringList read;
+    w->start_thread = start_thread;
+    w->read_fn = [&](const std::vector<ListedFile>& paths, const Progress&, std::stop_token) {
+        read = shown(paths);
+        IngestResult r;
+        r.statements = {invoice("keeta", "2025-03", 50, 900.0)};
+        return r;
+    };
+    w->read({"/y"});
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(read, (QStringList{"/x", "/y"}));
+    EXPECT_EQ(cell(w->t_sum, 0, 0), "Keeta");
 }
 
 TEST_F(WindowTest, ExportWritesAWorkbookOrSaysWhyNot) {
