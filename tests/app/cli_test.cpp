@@ -1,4 +1,5 @@
 #include "app/cli.h"
+#include "app/window_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -184,6 +186,31 @@ TEST(Cli, ReplacesNothingButAFileOfTheTargetsKind) {
     EXPECT_NE(read_all(orders), read_all(CORVANE_FIXTURES "/mrsool/orders-openpyxl.xlsx"));
 }
 
+// The window asks for a display before the toolkit would end the process for want of one: an X11 or Wayland
+// display, or a platform the user named.
+TEST(Window, NeedsADisplayOrAPlatformTheUserNamed) {
+    using Env = std::map<std::string, std::string>;
+    const std::pair<Env, bool> cases[] = {
+        {{}, false},
+        {{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}}, false},  // set, but empty
+        {{{"HOME", "/home/owner"}, {"SSH_CONNECTION", "10.0.0.2 52100 10.0.0.1 22"}}, false},
+        {{{"DISPLAY", ":0"}}, true},
+        {{{"WAYLAND_DISPLAY", "wayland-0"}}, true},
+        {{{"QT_QPA_PLATFORM", "offscreen"}}, true},
+    };
+    for (const auto& [env, want] : cases) {
+        const bool got = has_display([&](const char* name) -> const char* {
+            const auto it = env.find(name);
+            return it == env.end() ? nullptr : it->second.c_str();
+        });
+#if defined(_WIN32) || defined(__APPLE__)
+        EXPECT_TRUE(got);
+#else
+        EXPECT_EQ(got, want) << env.size();
+#endif
+    }
+}
+
 #ifdef __linux__
 // The command line maps neither the window's libraries nor the PDF library (they double the time a short
 // run takes to start) and reads PDFs through its reader module; the program alone, without its modules,
@@ -230,6 +257,21 @@ TEST(Program, CommandLineLeavesTheWindowAndThePdfLibraryInModules) {
     EXPECT_TRUE(said.contains("the PDF reader cannot be loaded")) << said.toStdString();
     EXPECT_FALSE(QFile::exists(out.filePath("alone.xlsx")));
     EXPECT_TRUE(QDir(dir.filePath("data/cache")).isEmpty());
+}
+
+// Started with no display at all (over SSH, say), the window says so and the program ends with 1, rather
+// than being ended by the toolkit.
+TEST(Program, WithoutADisplayTheWindowSaysSoAndEndsWithOne) {
+    QProcess window;
+    window.setProcessEnvironment(QProcessEnvironment());  // nothing at all
+    window.start(CORVANE_PROGRAM, {"--bogus"});
+    ASSERT_TRUE(window.waitForFinished(30000));
+    EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(window.exitCode(), 1);
+    const QString said = QString::fromUtf8(window.readAllStandardError());
+    EXPECT_TRUE(said.startsWith("corvane: the window cannot open: it needs a display")) << said.toStdString();
+    EXPECT_TRUE(said.contains("corvane --analyze")) << said.toStdString();
+    EXPECT_TRUE(window.readAllStandardOutput().isEmpty());
 }
 
 // A target whose name ends in ".pdf", in any case, gets the PDF report, written with no display (its module
