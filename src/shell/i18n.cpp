@@ -131,6 +131,16 @@ constexpr Entry ENTRIES[] = {
     {"tip_months_with_sales", "النسب محسوبة على الأشهر التي فيها مبيعات فقط.",
      "Percentages cover the months with sales only.",
      "Les pourcentages ne portent que sur les mois avec des ventes."},
+    // Short column headings of the window's summary and monthly tables; the full wording is the heading's
+    // tooltip.
+    {"short_ded_pct", "نسبة الخصومات", "Deductions %", "Déductions %"},
+    {"short_comm_rate", "نسبة العمولة", "Commission rate", "Commission %"},
+    {"short_net100", "الصافي من 100", "Net per 100", "Net pour 100"},
+    {"short_sales", "المبيعات", "Sales", "Ventes"},
+    {"short_delivery_offer", "عروض التوصيل", "Delivery offers", "Offres et remises"},
+    {"short_payment_fees", "رسوم الدفع", "Payment fees", "Paiement"},
+    {"short_other", "أخرى", "Other", "Autres"},
+    {"short_total_ded", "إجمالي الخصومات", "Total deductions", "Total déductions"},
     // The arrow points left in Arabic so that it still runs from the invoice text to the branch name.
     {"branch_map", "ربط الفروع (نص موجود في الفواتير ← اسم الفرع)",
      "Branch mapping (text found in invoices → branch name)",

@@ -152,6 +152,7 @@ void MainWindow::build() {
     auto* summary_layout = new QVBoxLayout(summary);
     bars = new Bars;
     t_sum = new Table;
+    t_sum->freeze_columns(1);  // the app
     summary_layout->addWidget(bars);
     summary_layout->addWidget(t_sum, 1);
     tabs->addTab(summary, text("tab_summary"));
@@ -166,6 +167,7 @@ void MainWindow::build() {
     filters->addStretch();
     monthly_layout->addLayout(filters);
     t_month = new Table;
+    t_month->freeze_columns(2);  // the app and the month
     monthly_layout->addWidget(t_month, 1);
     connect(f_app, &QComboBox::currentIndexChanged, this,
             [this] { guarded(status, [&] { refresh_monthly(); }); });
