@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPixmap>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -15,6 +17,7 @@
 #include "shell/build_info.h"
 #include "shell/i18n.h"
 #include "ui/dialogs.h"
+#include "ui/placement.h"
 #include "ui/resource.h"
 #include "ui/theme.h"
 #include "ui/window_detail.h"
@@ -27,10 +30,18 @@ using window_detail::guarded;
 using window_detail::text;
 
 // Fixed values of the window.
-constexpr int WINDOW_WIDTH = 1180;
-constexpr int WINDOW_HEIGHT = 760;
 constexpr int LOGO_HEIGHT = 44;
 constexpr int HINT_MIN_HEIGHT = 34;
+
+// The screens' available areas, the primary screen's first.
+QList<QRect> available_areas() {
+    QList<QRect> areas;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary) areas << primary->availableGeometry();
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != primary) areas << screen->availableGeometry();
+    return areas;
+}
 
 }  // namespace
 
@@ -42,7 +53,7 @@ MainWindow::MainWindow(QApplication* app_, Settings settings_)
     connect(bridge, &Bridge::done, this, &MainWindow::_done);
     setAcceptDrops(true);
     setWindowIcon(QIcon(resource({QStringLiteral("assets"), QStringLiteral("icon.png")})));
-    resize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    place();
     set_custom_rules(settings.text(QStringLiteral("branch_rules")));
     try {
         set_cache_dir(QDir(data_dir()).filePath(QStringLiteral("cache")));
@@ -218,7 +229,24 @@ void MainWindow::change_theme() {
     });
 }
 
+void MainWindow::place() {
+    const OpeningPlacement placement = opening_placement(settings.window_placement(), available_areas());
+    if (placement.position)
+        setGeometry(QRect(*placement.position, placement.size));
+    else
+        resize(placement.size);
+    if (placement.maximised) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::remember_placement() {
+    QRect normal = normalGeometry();  // the area it returns to from maximised
+    if (!normal.isValid()) normal = geometry();
+    settings.set_window_placement({normal.x(), normal.y(), normal.width(), normal.height(), isMaximized()});
+    save_settings();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (isVisible()) remember_placement();
     stop_read();
     event->accept();
 }

@@ -141,6 +141,11 @@ class MainWindow : public QMainWindow {
     void export_with(const QString& path, const std::function<void()>& write);
     void set_busy(bool busy);
     void save_settings();
+    // The first size and place: the remembered one while it lies on a screen, else the designed size fitted
+    // to the screen (maximised on a smaller one).
+    void place();
+    // Keeps the window's normal area and maximised state in the settings, for the next start.
+    void remember_placement();
 
     std::thread worker_;
     std::atomic<bool> stop_{false};

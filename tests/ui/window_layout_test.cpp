@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include "shell/i18n.h"
 #include "ui/app.h"
 #include "ui/main_window.h"
+#include "ui/placement.h"
 
 using namespace corvane;
 using corvane::test::test_app;
@@ -214,3 +217,89 @@ TEST_F(LayoutTest, TheAppColumnStaysInViewWhenATableScrollsToItsFarEnd) {
 }
 
 }  // namespace
+
+TEST(OpeningPlacement, FitsTheDesignedSizeToTheScreenOrTakesTheRememberedPlace) {
+    const QRect laptop(0, 0, 1366, 728);  // 1366×768 less a task bar
+    const QRect wide(0, 0, 1920, 1040);
+    const QRect small(0, 0, 1024, 600);
+    const QRect second(1920, 0, 1280, 984);
+    struct Case {
+        const char* why;
+        std::optional<WindowPlacement> saved;
+        QList<QRect> areas;
+        OpeningPlacement expected;
+    };
+    const Case cases[] = {
+        {"a large screen: the designed size", std::nullopt, {wide}, {{1180, 760}, std::nullopt, false}},
+        {"a small screen: shrunk and maximised", std::nullopt, {small}, {{1024, 600}, std::nullopt, true}},
+        {"high enough but too narrow: maximised",
+         std::nullopt,
+         {QRect(0, 0, 1100, 900)},
+         {{1100, 760}, std::nullopt, true}},
+        {"1366×768 is less high than the design", std::nullopt, {laptop}, {{1180, 728}, std::nullopt, true}},
+        {"remembered on the screen",
+         WindowPlacement{100, 80, 900, 600, false},
+         {wide},
+         {{900, 600}, QPoint(100, 80), false}},
+        {"remembered maximised",
+         WindowPlacement{100, 80, 900, 600, true},
+         {wide},
+         {{900, 600}, QPoint(100, 80), true}},
+        {"remembered on the second screen",
+         WindowPlacement{2000, 50, 1000, 700, false},
+         {wide, second},
+         {{1000, 700}, QPoint(2000, 50), false}},
+        {"the second screen is gone",
+         WindowPlacement{2000, 50, 1000, 700, false},
+         {wide},
+         {{1180, 760}, std::nullopt, false}},
+        {"its centre is off the screen",
+         WindowPlacement{900, 100, 800, 400, false},
+         {small},
+         {{1024, 600}, std::nullopt, true}},
+        {"the screen grew smaller: shrunk and moved inside",
+         WindowPlacement{100, 50, 1200, 800, false},
+         {small},
+         {{1024, 600}, QPoint(0, 0), false}},
+        {"half off the right edge: moved inside",
+         WindowPlacement{600, 100, 800, 400, false},
+         {small},
+         {{800, 400}, QPoint(224, 100), false}},
+        {"no screen known", std::nullopt, {}, {{1180, 760}, std::nullopt, false}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(opening_placement(c.saved, c.areas), c.expected) << c.why;
+}
+
+// The offscreen screen (800×600) is smaller than the design: the window opens maximised inside it. Closed
+// in a place of its own, the next window opens there.
+TEST_F(LayoutTest, TheWindowFitsASmallScreenAndOpensWhereItWasClosed) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(area.width(), DESIGNED_SIZE.width()) << "the test wants a screen smaller than the design";
+    EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+    w->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(area.contains(w->geometry())) << w->geometry().width() << "×" << w->geometry().height();
+
+    // Closed unmaximised in a place of its own.
+    w->setWindowState(Qt::WindowNoState);
+    w->setGeometry(40, 30, 700, 500);
+    QApplication::processEvents();
+    w->close();
+    EXPECT_EQ(Settings(dir.filePath("settings.json")).window_placement(),
+              (WindowPlacement{40, 30, 700, 500, false}));
+    open_window("en");
+    EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(w->geometry(), QRect(40, 30, 700, 500));
+
+    // Closed maximised: it opens maximised again, and returns to its place from there.
+    w->show();
+    w->setWindowState(Qt::WindowMaximized);
+    QApplication::processEvents();
+    w->close();
+    open_window("en");
+    EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+    w->show();
+    w->setWindowState(Qt::WindowNoState);
+    QApplication::processEvents();
+    EXPECT_EQ(w->geometry(), QRect(40, 30, 700, 500));
+}
