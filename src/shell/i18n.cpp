@@ -141,6 +141,10 @@ constexpr Entry ENTRIES[] = {
     {"short_payment_fees", "رسوم الدفع", "Payment fees", "Paiement"},
     {"short_other", "أخرى", "Other", "Autres"},
     {"short_total_ded", "إجمالي الخصومات", "Total deductions", "Total déductions"},
+    // Under the bar chart: the apps it leaves out, joined by the list separator.
+    {"no_sales_known", "لا توجد مبيعات معروفة: {apps}", "No sales known: {apps}",
+     "Aucune vente connue : {apps}"},
+    {"list_separator", "، ", ", ", ", "},
     // The arrow points left in Arabic so that it still runs from the invoice text to the branch name.
     {"branch_map", "ربط الفروع (نص موجود في الفواتير ← اسم الفرع)",
      "Branch mapping (text found in invoices → branch name)",

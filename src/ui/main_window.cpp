@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -32,6 +33,38 @@ using window_detail::text;
 // Fixed values of the window.
 constexpr int LOGO_HEIGHT = 44;
 constexpr int HINT_MIN_HEIGHT = 34;
+// The least height of the summary's chart, which scrolls below it: a bar and a half.
+constexpr int CHART_MIN_HEIGHT = 40;
+
+// The chart of the summary in a frame that is as high as its rows need and no higher, so that the table
+// below gets the rest; on a screen too short for both it shrinks to a row or two and scrolls.
+class ChartArea : public QScrollArea {
+  public:
+    // QScrollArea keeps the size its widget wanted when first asked; the chart's need changes with each read.
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+
+  protected:
+    // The chart asks for a new size through the viewport, its parent; the window's layout must hear of it.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == viewport() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
+QScrollArea* chart_area(QWidget* chart) {
+    auto* area = new ChartArea;
+    area->viewport()->installEventFilter(area);
+    area->setWidget(chart);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    area->setMinimumHeight(CHART_MIN_HEIGHT);
+    return area;
+}
 
 // The screens' available areas, the primary screen's first.
 QList<QRect> available_areas() {
@@ -164,7 +197,7 @@ void MainWindow::build() {
     bars = new Bars;
     t_sum = new Table;
     t_sum->freeze_columns(1);  // the app
-    summary_layout->addWidget(bars);
+    summary_layout->addWidget(chart_area(bars));
     summary_layout->addWidget(t_sum, 1);
     tabs->addTab(summary, text("tab_summary"));
 

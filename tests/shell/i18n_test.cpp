@@ -100,6 +100,8 @@ TEST_F(I18n, CatalogueHoldsEveryKeyOnceWithThreeTexts) {
                               "short_payment_fees",
                               "short_other",
                               "short_total_ded",
+                              "no_sales_known",
+                              "list_separator",
                               "branch_map",
                               "save",
                               "cancel",

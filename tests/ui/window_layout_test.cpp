@@ -303,3 +303,29 @@ TEST_F(LayoutTest, TheWindowFitsASmallScreenAndOpensWhereItWasClosed) {
     QApplication::processEvents();
     EXPECT_EQ(w->geometry(), QRect(40, 30, 700, 500));
 }
+// At 1366×768 the summary's chart is as high as its rows need and the table below shows every app without
+// scrolling; at 150 % scaling (a 910×455 window) the window still fits the screen, its chart scrolling.
+TEST_F(LayoutTest, TheChartTakesWhatItsRowsNeedAndTheTableTheRest) {
+    for (const char* language : {"ar", "en", "fr"}) {
+        SCOPED_TRACE(language);
+        switch_language(language);
+        w->statements = busy_year();
+        std::erase_if(w->statements, [](const Statement& s) { return s.app == "nuqta"; });
+        w->statements.push_back(invoice("nuqta", "2025-03", 100.0, std::nullopt));  // named under the chart
+        w->refresh_all();
+        w->setWindowState(Qt::WindowNoState);
+        w->resize(1366, 698);
+        w->show();
+        QApplication::processEvents();
+        ASSERT_EQ(w->bars->without_sales(), QStringList{"nuqta"});
+        const int need = w->bars->minimumHeight();
+        EXPECT_EQ(need, bars_min_height(6, true));
+        EXPECT_EQ(w->bars->height(), need);
+        EXPECT_EQ(w->bars->parentWidget()->height(), need) << "the chart's frame is as high as its rows";
+        EXPECT_EQ(w->t_sum->verticalScrollBar()->maximum(), 0) << "every app's row shows";
+
+        const QSize least = w->minimumSizeHint();
+        EXPECT_LE(least.width(), 910);
+        EXPECT_LE(least.height(), 455);
+    }
+}
