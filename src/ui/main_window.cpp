@@ -226,10 +226,22 @@ void MainWindow::build() {
     t_notes = new Table;
     tabs->addTab(t_notes, text("tab_notes"));
     root->addWidget(tabs, 1);
+    drop_zone = new DropZone(button(QStringLiteral("add_files"))->text(),
+                             button(QStringLiteral("add_folder"))->text());
+    root->addWidget(drop_zone, 1);
+    show_zone_or_tabs();
 
     setCentralWidget(central);  // the previous tree goes with its widgets
     if (reading()) set_busy(true);
     if (!statements.empty()) guarded(status, [&] { refresh_all(); });
+}
+
+void MainWindow::show_zone_or_tabs() {
+    // Files set aside are results too: the notes say why nothing was read.
+    const bool empty = statements.empty() && skipped.empty();
+    drop_zone->setVisible(empty);
+    tabs->setVisible(!empty);
+    hint->setVisible(!empty);  // the zone says it at length
 }
 
 void MainWindow::apply_look() {

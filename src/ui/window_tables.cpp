@@ -110,6 +110,7 @@ std::vector<TableCell> MainWindow::line(const Row& r, bool with_month, bool with
 }
 
 void MainWindow::refresh_all() {
+    show_zone_or_tabs();
     const std::vector<Row> monthly = build_rows(statements);
     const std::vector<Row> totals = totals_by_app(monthly);
     bars->set_rows(totals);

@@ -9,6 +9,9 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "reports/workbook.h"
 #include "shell/i18n.h"
@@ -328,4 +331,60 @@ TEST_F(LayoutTest, TheChartTakesWhatItsRowsNeedAndTheTableTheRest) {
         EXPECT_LE(least.width(), 910);
         EXPECT_LE(least.height(), 455);
     }
+}
+
+// Before anything is read the window shows what to drop and how to add files, not empty tables; the tabs
+// take its place once a read brings documents or files set aside, and it comes back after Clear.
+TEST_F(LayoutTest, AnEmptyWindowShowsADropZoneUntilSomethingIsRead) {
+    // A rebuilt tree is shown from the event loop.
+    const auto zone_shown = [&] {
+        QApplication::processEvents();
+        return w->drop_zone->isVisibleTo(w.get()) && !w->tabs->isVisibleTo(w.get()) &&
+               !w->hint->isVisibleTo(w.get());
+    };
+    const auto tabs_shown = [&] {
+        QApplication::processEvents();
+        return !w->drop_zone->isVisibleTo(w.get()) && w->tabs->isVisibleTo(w.get()) &&
+               w->hint->isVisibleTo(w.get());
+    };
+    for (const char* language : {"ar", "en", "fr"}) {
+        SCOPED_TRACE(language);
+        switch_language(language);
+        w->show();
+        EXPECT_TRUE(zone_shown());
+        // The three ways by the buttons' own names.
+        const QString ways = w->drop_zone->ways->text();
+        for (const char* key : {"add_files", "add_folder"})
+            EXPECT_TRUE(ways.contains(QString(tr(key)).remove("..."))) << ways.toStdString();
+        EXPECT_TRUE(w->drop_zone->what->text().contains(app_name("hungerstation")));
+    }
+
+    std::atomic<bool> release{false};
+    w->read_fn = [&](const std::vector<ListedFile>&, const Progress&) {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        IngestResult r;
+        r.statements = {invoice("keeta", "2025-03", 100.0, 1000.0)};
+        return r;
+    };
+    w->read({"/in"});
+    EXPECT_TRUE(zone_shown()) << "still empty while the first read runs";
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->reading(); }, 10000));
+    EXPECT_TRUE(tabs_shown());
+    switch_language("en");  // a rebuild keeps what is read
+    EXPECT_TRUE(tabs_shown());
+
+    w->clear();
+    EXPECT_TRUE(zone_shown());
+
+    // A read that sets every file aside shows the notes, which say why.
+    w->read_fn = [](const std::vector<ListedFile>&, const Progress&) {
+        IngestResult r;
+        r.skipped = {{"/in/orders.csv", {SkipCode::orders}, {}}};
+        return r;
+    };
+    w->read({"/in"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->reading(); }, 10000));
+    EXPECT_TRUE(tabs_shown());
+    EXPECT_EQ(w->t_notes->rowCount(), 1);
 }
