@@ -131,6 +131,40 @@ constexpr Entry ENTRIES[] = {
     {"tip_months_with_sales", "النسب محسوبة على الأشهر التي فيها مبيعات فقط.",
      "Percentages cover the months with sales only.",
      "Les pourcentages ne portent que sur les mois avec des ventes."},
+    // Short column headings of the window's summary and monthly tables; the full wording is the heading's
+    // tooltip.
+    {"short_ded_pct", "نسبة الخصومات", "Deductions %", "Déductions %"},
+    {"short_comm_rate", "نسبة العمولة", "Commission rate", "Commission %"},
+    {"short_net100", "الصافي من 100", "Net per 100", "Net pour 100"},
+    {"short_sales", "المبيعات", "Sales", "Ventes"},
+    {"short_delivery_offer", "عروض التوصيل", "Delivery offers", "Offres et remises"},
+    {"short_payment_fees", "رسوم الدفع", "Payment fees", "Paiement"},
+    {"short_other", "أخرى", "Other", "Autres"},
+    {"short_total_ded", "إجمالي الخصومات", "Total deductions", "Total déductions"},
+    // Under the bar chart: the apps it leaves out, joined by the list separator.
+    {"no_sales_known", "لا توجد مبيعات معروفة: {apps}", "No sales known: {apps}",
+     "Aucune vente connue : {apps}"},
+    {"list_separator", "، ", ", ", ", "},
+    // What an empty window shows: what to drop, and the three ways to add files ({files} and {folder} are the
+    // buttons' labels).
+    {"empty_title", "أفلت هنا مستندات تطبيقات التوصيل", "Drop your delivery apps' documents here",
+     "Déposez ici les documents de vos applications de livraison"},
+    {"empty_what",
+     "فواتير PDF وتقارير الدفعات من {apps}، أو ملفات ZIP تضمّها، أو ملف طلبات {mrsool} بصيغة Excel، أو مجلدًا "
+     "كاملًا. المجلد الذي يحمل اسم شهر مثل 2025-03 يحدد شهر المستندات التي فيه.",
+     "PDF invoices and payout reports of {apps}, ZIP archives of them, the {mrsool} orders workbook (Excel), "
+     "or a whole folder. A folder named by a month, such as 2025-03, sets the month of the documents in it.",
+     "Factures PDF et rapports de paiement de {apps}, archives ZIP qui les contiennent, classeur de "
+     "commandes "
+     "{mrsool} (Excel), ou un dossier entier. Un dossier nommé d'après un mois, comme 2025-03, fixe le mois "
+     "des "
+     "documents qu'il contient."},
+    {"empty_ways",
+     "ثلاث طرق للإضافة: اسحب الملفات أو مجلدًا وأفلتها على هذه النافذة، أو استخدم زر «{files}» أو زر "
+     "«{folder}» في الأعلى.",
+     "Three ways to add them: drag files or a folder onto this window, or use “{files}” or “{folder}” above.",
+     "Trois façons de les ajouter : glissez des fichiers ou un dossier sur cette fenêtre, ou utilisez "
+     "« {files} » ou « {folder} » ci-dessus."},
     // The arrow points left in Arabic so that it still runs from the invoice text to the branch name.
     {"branch_map", "ربط الفروع (نص موجود في الفواتير ← اسم الفرع)",
      "Branch mapping (text found in invoices → branch name)",

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@ constexpr char KEETA[] = "keeta";
 constexpr char KEETA_CAP[] = "keeta_cap";
 constexpr char CONTRACT[] = "contract";
 constexpr double DEFAULT_KEETA_CAP = 22.0;
+constexpr char WINDOW[] = "window";
 
 // The fallback data folder bears the product name.
 constexpr char FALLBACK_NAME[] = "Corvane";
@@ -199,6 +201,35 @@ void Settings::set_contract_rates(const std::vector<std::pair<QString, double>>&
     }
     impl_->values[KEETA_CAP] = cap;
     if (!others.empty() || impl_->values.contains(CONTRACT)) impl_->values[CONTRACT] = others;
+}
+
+std::optional<WindowPlacement> Settings::window_placement() const {
+    const auto window = impl_->values.find(WINDOW);
+    if (window == impl_->values.end() || !window->is_object()) return std::nullopt;
+    // A hand-edited 1e12 or 10.5 is no place on any screen.
+    const auto whole = [&](const char* name) -> std::optional<int> {
+        const auto it = window->find(name);
+        if (it == window->end() || !it->is_number_integer()) return std::nullopt;
+        const auto value = it->get<long long>();
+        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return int(value);
+    };
+    const auto x = whole("x"), y = whole("y"), w = whole("w"), h = whole("h");
+    if (!x || !y || !w || !h || *w <= 0 || *h <= 0) return std::nullopt;
+    const auto maximised = window->find("maximised");
+    return WindowPlacement{*x, *y, *w, *h,
+                           maximised != window->end() && maximised->is_boolean() && maximised->get<bool>()};
+}
+
+void Settings::set_window_placement(const WindowPlacement& placement) {
+    Json window = Json::object();
+    window["x"] = placement.x;
+    window["y"] = placement.y;
+    window["w"] = placement.width;
+    window["h"] = placement.height;
+    window["maximised"] = placement.maximised;
+    impl_->values[WINDOW] = window;
 }
 
 bool Settings::save() const {

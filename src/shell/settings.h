@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,18 @@ QString data_dir_in(const QString& base);
 // The settings: the defaults (language, theme, last_dir, keeta_cap, branch_rules, in that order), overlaid
 // by the file's members. Unknown members are kept and written back after the known ones; `contract` (the
 // agreed rates of the apps other than Keeta) is one of them until it is set.
+// Where the window stood when it was last closed: its normal (not maximised) area in screen pixels, without
+// the frame, and whether it was maximised.
+struct WindowPlacement {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool maximised = false;
+
+    bool operator==(const WindowPlacement&) const = default;
+};
+
 // The largest settings file that is read. A few short values and the user's branch rules fit in a few
 // kilobytes; a larger file is not one the window wrote, and is not worth the memory.
 inline constexpr qint64 MAX_SETTINGS_BYTES = qint64(4) << 20;
@@ -60,6 +73,11 @@ class Settings {
     // Stores the rates as contract_rates reads them: Keeta's in keeta_cap (null without one), the others
     // in `contract`, which is written only once it holds something.
     void set_contract_rates(const std::vector<std::pair<QString, double>>& rates);
+
+    // The member `window`, an object {"x", "y", "w", "h", "maximised"}; absent unless x, y, w and h are whole
+    // numbers that fit an int, w and h above 0. A missing or non-boolean `maximised` reads as false.
+    std::optional<WindowPlacement> window_placement() const;
+    void set_window_placement(const WindowPlacement& placement);
 
     // Writes the whole map, replacing the file in one step. False when it could not be written, when
     // something other than a regular file (a folder, a pipe, a device) stands in the file's place, or when

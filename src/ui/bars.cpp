@@ -18,11 +18,23 @@ std::vector<Row> rows_with_sales(const std::vector<Row>& rows) {
     return kept;
 }
 
-int bars_min_height(size_t bars) {
-    return std::max(bars::MIN_HEIGHT, bars::ROW_PITCH * static_cast<int>(bars) + bars::EXTRA_HEIGHT);
+QStringList apps_without_sales(const std::vector<Row>& rows) {
+    QStringList out;
+    for (const Row& row : rows)
+        if (!(row.sales_inc && *row.sales_inc != 0)) out << row.app;
+    return out;
 }
 
-BarsLayout bars_layout(const std::vector<Row>& data, int width, const TextWidth& text_width) {
+int bars_min_height(size_t bars, bool note) {
+    using namespace bars;
+    if (bars == 0) return MIN_HEIGHT;
+    const int needed =
+        TOP + ROW_PITCH * static_cast<int>(bars) + LEGEND_HEIGHT + (note ? NOTE_HEIGHT : 0) + BOTTOM;
+    return std::max(MIN_HEIGHT, needed);
+}
+
+BarsLayout bars_layout(const std::vector<Row>& data, int width, const TextWidth& text_width,
+                       const QStringList& without_sales) {
     using namespace bars;
     BarsLayout out;
     if (data.empty()) {
@@ -63,10 +75,20 @@ BarsLayout bars_layout(const std::vector<Row>& data, int width, const TextWidth&
         // A name longer than its box ("Delivery offers & discounts") widens its entry instead of running
         // into the next one.
         const int excess = text_width ? std::max(0, text_width(label) - LEGEND_TEXT_WIDTH) : 0;
-        out.legend.push_back(
-            {QRect(lx + LEGEND_TEXT_OFFSET, y, LEGEND_TEXT_WIDTH + excess, LEGEND_TEXT_HEIGHT), label,
-             Qt::AlignVCenter});
+        out.legend.push_back({QRect(lx + LEGEND_TEXT_OFFSET, y, LEGEND_TEXT_WIDTH + excess, LEGEND_HEIGHT),
+                              label, Qt::AlignVCenter});
         lx += LEGEND_PITCH + excess;
+    }
+
+    // Apps without sales have no share to draw; the note says so rather than leave them out silently.
+    if (!without_sales.isEmpty()) {
+        QStringList names;
+        for (const QString& app : without_sales) names << app_name(app);
+        out.note =
+            BarsLayout::Text{QRect(0, y + LEGEND_HEIGHT, width, NOTE_HEIGHT),
+                             tr(QStringLiteral("no_sales_known"),
+                                {{QStringLiteral("apps"), names.join(tr(QStringLiteral("list_separator")))}}),
+                             Qt::AlignVCenter | Qt::AlignLeft};
     }
     return out;
 }
@@ -79,8 +101,14 @@ Bars::Bars(QWidget* parent) : QWidget(parent) {
 
 void Bars::set_rows(const std::vector<Row>& rows) {
     data_ = rows_with_sales(rows);
-    setMinimumHeight(bars_min_height(data_.size()));
+    without_sales_ = apps_without_sales(rows);
+    setMinimumHeight(bars_min_height(data_.size(), !without_sales_.isEmpty()));
+    updateGeometry();
     update();
+}
+
+QSize Bars::sizeHint() const {
+    return {bars::NAME_WIDTH + bars::LEGEND_PITCH * static_cast<int>(CAT_COLORS.size()), minimumHeight()};
 }
 
 namespace {
@@ -100,8 +128,9 @@ void Bars::paintEvent(QPaintEvent*) {
     // Qt aborts on an exception out of an event handler; a chart that cannot be drawn stays blank.
     try {
         const QFontMetrics metrics = fontMetrics();
-        const BarsLayout layout =
-            bars_layout(data_, width(), [&](const QString& text) { return metrics.horizontalAdvance(text); });
+        const BarsLayout layout = bars_layout(
+            data_, width(), [&](const QString& text) { return metrics.horizontalAdvance(text); },
+            without_sales_);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         if (layout.bars.empty()) {
@@ -120,6 +149,10 @@ void Bars::paintEvent(QPaintEvent*) {
         for (const BarsLayout::Fill& swatch : layout.swatches) painter.fillRect(swatch.rect, swatch.color);
         painter.setPen(text);
         for (const BarsLayout::Text& t : layout.legend) draw_text(painter, t);
+        if (layout.note) {
+            painter.setPen(bars::NO_SALES_COLOR);
+            draw_text(painter, *layout.note);
+        }
     } catch (...) {
     }
 }

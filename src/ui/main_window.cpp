@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -15,6 +18,7 @@
 #include "shell/build_info.h"
 #include "shell/i18n.h"
 #include "ui/dialogs.h"
+#include "ui/placement.h"
 #include "ui/resource.h"
 #include "ui/theme.h"
 #include "ui/window_detail.h"
@@ -27,10 +31,50 @@ using window_detail::guarded;
 using window_detail::text;
 
 // Fixed values of the window.
-constexpr int WINDOW_WIDTH = 1180;
-constexpr int WINDOW_HEIGHT = 760;
 constexpr int LOGO_HEIGHT = 44;
 constexpr int HINT_MIN_HEIGHT = 34;
+// The least height of the summary's chart, which scrolls below it: a bar and a half.
+constexpr int CHART_MIN_HEIGHT = 40;
+
+// The chart of the summary in a frame that is as high as its rows need and no higher, so that the table
+// below gets the rest; on a screen too short for both it shrinks to a row or two and scrolls.
+class ChartArea : public QScrollArea {
+  public:
+    // QScrollArea keeps the size its widget wanted when first asked; the chart's need changes with each read.
+    QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+
+  protected:
+    // The chart asks for a new size through the viewport, its parent; the window's layout must hear of it.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == viewport() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
+QScrollArea* chart_area(QWidget* chart) {
+    auto* area = new ChartArea;
+    area->viewport()->installEventFilter(area);
+    area->setWidget(chart);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    area->setMinimumHeight(CHART_MIN_HEIGHT);
+    return area;
+}
+
+// The screens' available areas, the primary screen's first.
+QList<QRect> available_areas() {
+    QList<QRect> areas;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary) areas << primary->availableGeometry();
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != primary) areas << screen->availableGeometry();
+    return areas;
+}
 
 }  // namespace
 
@@ -44,7 +88,7 @@ MainWindow::MainWindow(QApplication* app_, Settings settings_)
     connect(bridge, &Bridge::done, this, &MainWindow::_done);
     setAcceptDrops(true);
     setWindowIcon(QIcon(resource({QStringLiteral("assets"), QStringLiteral("icon.png")})));
-    resize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    place();
     set_custom_rules(settings.text(QStringLiteral("branch_rules")));
     try {
         set_cache_dir(QDir(data_dir()).filePath(QStringLiteral("cache")));
@@ -154,7 +198,8 @@ void MainWindow::build() {
     auto* summary_layout = new QVBoxLayout(summary);
     bars = new Bars;
     t_sum = new Table;
-    summary_layout->addWidget(bars);
+    t_sum->freeze_columns(1);  // the app
+    summary_layout->addWidget(chart_area(bars));
     summary_layout->addWidget(t_sum, 1);
     tabs->addTab(summary, text("tab_summary"));
 
@@ -168,6 +213,7 @@ void MainWindow::build() {
     filters->addStretch();
     monthly_layout->addLayout(filters);
     t_month = new Table;
+    t_month->freeze_columns(2);  // the app and the month
     monthly_layout->addWidget(t_month, 1);
     connect(f_app, &QComboBox::currentIndexChanged, this,
             [this] { guarded(status, [&] { refresh_monthly(); }); });
@@ -182,10 +228,22 @@ void MainWindow::build() {
     t_notes = new Table;
     tabs->addTab(t_notes, text("tab_notes"));
     root->addWidget(tabs, 1);
+    drop_zone = new DropZone(button(QStringLiteral("add_files"))->text(),
+                             button(QStringLiteral("add_folder"))->text());
+    root->addWidget(drop_zone, 1);
+    show_zone_or_tabs();
 
     setCentralWidget(central);  // the previous tree goes with its widgets
     if (reading()) set_busy(true);
     if (!statements.empty()) guarded(status, [&] { refresh_all(); });
+}
+
+void MainWindow::show_zone_or_tabs() {
+    // Files set aside are results too: the notes say why nothing was read.
+    const bool empty = statements.empty() && skipped.empty();
+    drop_zone->setVisible(empty);
+    tabs->setVisible(!empty);
+    hint->setVisible(!empty);  // the zone says it at length
 }
 
 void MainWindow::apply_look() {
@@ -218,7 +276,24 @@ void MainWindow::change_theme() {
     });
 }
 
+void MainWindow::place() {
+    const OpeningPlacement placement = opening_placement(settings.window_placement(), available_areas());
+    if (placement.position)
+        setGeometry(QRect(*placement.position, placement.size));
+    else
+        resize(placement.size);
+    if (placement.maximised) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::remember_placement() {
+    QRect normal = normalGeometry();  // the area it returns to from maximised
+    if (!normal.isValid()) normal = geometry();
+    settings.set_window_placement({normal.x(), normal.y(), normal.width(), normal.height(), isMaximized()});
+    save_settings();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (isVisible()) remember_placement();
     stop_read();
     event->accept();
 }

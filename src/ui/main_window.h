@@ -26,6 +26,7 @@
 #include "shell/settings.h"
 #include "ui/bars.h"
 #include "ui/bridge.h"
+#include "ui/drop_zone.h"
 #include "ui/table.h"
 
 class QApplication;
@@ -118,6 +119,8 @@ class MainWindow : public QMainWindow {
     QProgressBar* prog = nullptr;
     QLabel* status = nullptr;
     QTabWidget* tabs = nullptr;
+    // In place of the tabs while nothing has been read: what to drop and how to add files.
+    DropZone* drop_zone = nullptr;
     Bars* bars = nullptr;
     Table* t_sum = nullptr;
     Table* t_month = nullptr;
@@ -145,7 +148,14 @@ class MainWindow : public QMainWindow {
     // The exporters' common end: the status line says where the file went, or why it could not be written.
     void export_with(const QString& path, const std::function<void()>& write);
     void set_busy(bool busy);
+    // The drop zone while the window holds no documents and no files set aside, else the tabs.
+    void show_zone_or_tabs();
     void save_settings();
+    // The first size and place: the remembered one while it lies on a screen, else the designed size fitted
+    // to the screen (maximised on a smaller one).
+    void place();
+    // Keeps the window's normal area and maximised state in the settings, for the next start.
+    void remember_placement();
 
     std::thread worker_;
     std::stop_source stop_;

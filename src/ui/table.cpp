@@ -1,6 +1,8 @@
 #include "ui/table.h"
 
 #include <QHeaderView>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <algorithm>
@@ -115,8 +117,129 @@ void Table::fill(const QStringList& headers, const std::vector<TableRow>& rows) 
     }
     quiet.unblock();
     viewport()->update();
+    if (frozen_) frozen_->viewport()->update();
     fit_columns(rows);
+    sync_frozen_columns();
     setSortingEnabled(true);
+}
+
+void Table::freeze_columns(int count) {
+    frozen_count_ = std::max(0, count);
+    if (frozen_count_ == 0) {
+        delete frozen_;
+        frozen_ = nullptr;
+        return;
+    }
+    if (frozen_) {
+        sync_frozen_columns();
+        return;
+    }
+    frozen_ = new QTableView(this);
+    frozen_->setModel(model());
+    frozen_->setSelectionModel(selectionModel());
+    // The table keeps the keyboard; the frozen view only shows and takes clicks.
+    frozen_->setFocusPolicy(Qt::NoFocus);
+    frozen_->setFrameShape(QFrame::NoFrame);
+    frozen_->verticalHeader()->hide();
+    frozen_->setAlternatingRowColors(true);
+    frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    frozen_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Rows scroll by pixels in both views, so that they stay level; columns slide under the frozen ones.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    frozen_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QHeaderView* heading = frozen_->horizontalHeader();
+    heading->setSectionResizeMode(QHeaderView::Fixed);
+    heading->setSectionsClickable(true);
+    heading->setSortIndicatorShown(true);
+    viewport()->stackUnder(frozen_);
+
+    // One sort for both: a click on a frozen heading sorts the table as a click on its own heading would.
+    connect(heading, &QHeaderView::sortIndicatorChanged, this, [this](int section, Qt::SortOrder order) {
+        QHeaderView* own = horizontalHeader();
+        if (own->sortIndicatorSection() != section || own->sortIndicatorOrder() != order)
+            own->setSortIndicator(section, order);
+    });
+    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int section, Qt::SortOrder order) {
+                if (!frozen_) return;
+                QHeaderView* other = frozen_->horizontalHeader();
+                if (other->sortIndicatorSection() != section || other->sortIndicatorOrder() != order)
+                    other->setSortIndicator(section, order);
+            });
+    frozen_->horizontalHeader()->setSortIndicator(horizontalHeader()->sortIndicatorSection(),
+                                                  horizontalHeader()->sortIndicatorOrder());
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (!frozen_ || column >= frozen_count_) return;
+        frozen_->setColumnWidth(column, size);
+        place_frozen();
+    });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int row, int, int size) {
+        if (frozen_) frozen_->setRowHeight(row, size);
+    });
+    connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    // Columns come and go with each fill; the new ones would show in the frozen view.
+    connect(model(), &QAbstractItemModel::columnsInserted, this, [this] { sync_frozen_columns(); });
+    connect(model(), &QAbstractItemModel::columnsRemoved, this, [this] { sync_frozen_columns(); });
+    sync_frozen_columns();
+    frozen_->show();
+}
+
+int Table::frozen_width() const {
+    int width = 0;
+    for (int c = 0; c < std::min(frozen_count_, columnCount()); ++c)
+        if (!isColumnHidden(c)) width += columnWidth(c);
+    return width;
+}
+
+void Table::sync_frozen_columns() {
+    if (!frozen_) return;
+    for (int c = 0; c < columnCount(); ++c) {
+        const bool shown = c < frozen_count_ && !isColumnHidden(c);
+        frozen_->setColumnHidden(c, !shown);
+        if (shown) frozen_->setColumnWidth(c, columnWidth(c));
+    }
+    frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    place_frozen();
+}
+
+void Table::place_frozen() {
+    if (!frozen_) return;
+    const QRect port = viewport()->geometry();
+    const int heading = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
+    const int width = std::min(frozen_width(), port.width());
+    // The frozen columns stand where the table's first columns stand unscrolled: at the viewport's left
+    // edge, or at its right edge in a right-to-left table.
+    const int x = isRightToLeft() ? port.right() + 1 - width : port.left();
+    frozen_->horizontalHeader()->setFixedHeight(heading);
+    frozen_->setGeometry(x, port.top() - heading, width, port.height() + heading);
+    frozen_->setVisible(width > 0);
+}
+
+void Table::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    place_frozen();
+}
+
+void Table::updateGeometries() {
+    QTableWidget::updateGeometries();
+    place_frozen();
+}
+
+void Table::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QTableWidget::scrollTo(index, hint);
+    // A cell that scrolled into view under the frozen columns is brought out beside them.
+    if (!frozen_ || !index.isValid() || index.column() < frozen_count_) return;
+    const QRect cell = visualRect(index);
+    const int width = frozen_width();
+    const int hidden =
+        isRightToLeft() ? cell.right() + 1 - (viewport()->width() - width) : width - cell.left();
+    if (hidden > 0) horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden);
 }
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QTableView>
 #include <QTableWidget>
 #include <optional>
 #include <vector>
@@ -41,9 +42,31 @@ class Table : public QTableWidget {
     // marked wherever sorting puts it; a marked first cell shows ALERT_SIGN but sorts by its own text.
     void fill(const QStringList& headers, const std::vector<TableRow>& rows);
 
+    // Keeps the first `count` columns in view while the table scrolls sideways: a second view of the same
+    // model and selection lies over them, at the left in a left-to-right table and at the right in a
+    // right-to-left one. Its heading sorts the table as the table's own does; its cells are the table's
+    // items, marks and tooltips included. 0 (the default) freezes nothing.
+    void freeze_columns(int count);
+    int frozen_columns() const { return frozen_count_; }
+    // The view over the frozen columns; none while nothing is frozen.
+    QTableView* frozen_view() const { return frozen_; }
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
+
   private:
     // Each column as wide as its heading and its widest cells.
     void fit_columns(const std::vector<TableRow>& rows);
+    // The frozen view shows the frozen columns alone, as wide and as high as the table's.
+    void sync_frozen_columns();
+    void place_frozen();
+    int frozen_width() const;
+
+    QTableView* frozen_ = nullptr;
+    int frozen_count_ = 0;
 };
 
 }  // namespace corvane

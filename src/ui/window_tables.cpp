@@ -3,6 +3,8 @@
 
 #include <QHeaderView>
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include "analysis/rows.h"
 #include "common/numbers.h"
@@ -23,12 +25,64 @@ constexpr int NOTES_DUP_WARNING = 3;
 // The notes table shows this much of a reason; the whole reason is in the workbook.
 constexpr int NOTE_DETAIL_CHARS = 120;
 
+// The metric columns as line() gives them, the workbook's order.
+constexpr const char* METRICS[] = {"sales",        "orders",    "commission", "delivery_offer",
+                                   "payment_fees", "ads",       "other",      "total_ded",
+                                   "ded_pct",      "comm_rate", "net100",     "docs"};
+// The order of the summary and monthly tables: the three figures the owner opens the program for, then what
+// they stand on, then the amounts; at 1366 pixels the app, the figures, sales and total deductions all show.
+constexpr const char* ANSWERS_FIRST[] = {"ded_pct", "comm_rate",  "net100",         "sales",
+                                         "orders",  "commission", "delivery_offer", "payment_fees",
+                                         "ads",     "other",      "total_ded",      "docs"};
+// The three figures, whose summary percentages cover the months with sales only.
+constexpr const char* FIGURES[] = {"ded_pct", "comm_rate", "net100"};
+
+QString key_text(const char* key) {
+    return QString::fromLatin1(key);
+}
+
 QStringList metric_headers() {
     QStringList out;
-    for (const char* key : {"sales", "orders", "commission", "delivery_offer", "payment_fees", "ads", "other",
-                            "total_ded", "ded_pct", "comm_rate", "net100", "docs"})
-        out << corvane::tr(QString::fromLatin1(key));
+    for (const char* key : METRICS) out << corvane::tr(key_text(key));
     return out;
+}
+
+// A row of line() with its metric cells, which follow `leading` cells, in the order of ANSWERS_FIRST.
+TableRow answers_first(const TableRow& row, int leading) {
+    TableRow out(row.begin(), row.begin() + leading);
+    for (const char* key : ANSWERS_FIRST) {
+        const auto at = std::find_if(std::begin(METRICS), std::end(METRICS),
+                                     [&](const char* m) { return std::string_view(m) == key; });
+        out.push_back(row[leading + (at - std::begin(METRICS))]);
+    }
+    return out;
+}
+
+// The short headings of ANSWERS_FIRST: a long heading (the commission rate's alone is some 330 pixels)
+// would push the figures off a laptop's screen.
+QStringList answers_first_headers() {
+    QStringList out;
+    for (const char* key : ANSWERS_FIRST) {
+        const QString short_key = QStringLiteral("short_") + key_text(key);
+        out << corvane::tr(has_key(short_key) ? short_key : key_text(key));
+    }
+    return out;
+}
+
+// Each metric heading's tooltip holds its full wording, and on the summary the three figures add that they
+// cover the months with sales only. The heading keeps its catalogue key under Qt::UserRole.
+void explain_headings(Table* table, int leading, bool months_note) {
+    for (int i = 0; i < int(std::size(ANSWERS_FIRST)); ++i) {
+        QTableWidgetItem* heading = table->horizontalHeaderItem(leading + i);
+        if (!heading) continue;
+        const QString key = key_text(ANSWERS_FIRST[i]);
+        QString tip = corvane::tr(key);
+        const bool figure = std::any_of(std::begin(FIGURES), std::end(FIGURES),
+                                        [&](const char* f) { return key == QLatin1String(f); });
+        if (months_note && figure) tip += u'\n' + text("tip_months_with_sales");
+        heading->setToolTip(tip);
+        heading->setData(Qt::UserRole, key);
+    }
 }
 
 }  // namespace
@@ -56,6 +110,7 @@ std::vector<TableCell> MainWindow::line(const Row& r, bool with_month, bool with
 }
 
 void MainWindow::refresh_all() {
+    show_zone_or_tabs();
     const std::vector<Row> monthly = build_rows(statements);
     const std::vector<Row> totals = totals_by_app(monthly);
     bars->set_rows(totals);
@@ -73,11 +128,10 @@ void MainWindow::refresh_all() {
             if (a.app == t.app && a.kind == AlertKind::over_contract)
                 why << a.month + QStringLiteral(": ") + alert_text(a);
         if (!why.isEmpty()) mark(sum_rows.back(), why.join(u'\n'));
+        sum_rows.back() = answers_first(sum_rows.back(), 1);
     }
-    t_sum->fill(QStringList{text("app")} + metrics, sum_rows);
-    // The summary's percentages cover the months with sales only; say so where they stand.
-    for (int col = 1 + 8; col < 1 + 11; ++col)
-        if (auto* h = t_sum->horizontalHeaderItem(col)) h->setToolTip(text("tip_months_with_sales"));
+    t_sum->fill(QStringList{text("app")} + answers_first_headers(), sum_rows);
+    explain_headings(t_sum, 1, true);
 
     // Filters: keep each choice while its value still occurs.
     const QVariant app_choice = f_app->currentData(), month_choice = f_month->currentData();
@@ -167,8 +221,10 @@ void MainWindow::fill_monthly(std::vector<Row> rows) {
         out.push_back(line(r, true));
         for (const Alert& a : alerts(r, c))
             if (a.kind == AlertKind::over_contract) mark(out.back(), alert_text(a));
+        out.back() = answers_first(out.back(), 2);
     }
-    t_month->fill(QStringList{text("app"), text("month")} + metric_headers(), out);
+    t_month->fill(QStringList{text("app"), text("month")} + answers_first_headers(), out);
+    explain_headings(t_month, 2, false);
 }
 
 }  // namespace corvane

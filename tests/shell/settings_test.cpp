@@ -98,6 +98,40 @@ TEST(Settings, AgreedRatesKeepKeetaInTheMemberEarlierVersionsRead) {
     EXPECT_EQ(Settings(path).contract_rates(), (Rates{{"keeta", 22.0}}));
 }
 
+TEST(Settings, TheWindowsPlacementRoundTripsBesideUnknownMembers) {
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("settings.json");
+    write_all(path, R"({"zeta": 1, "language": "en"})");
+    Settings s(path);
+    EXPECT_FALSE(s.window_placement());
+    s.set_window_placement({-8, 30, 1180, 700, true});
+    ASSERT_TRUE(s.save());
+    const QByteArray file = read_all(path);
+    EXPECT_TRUE(
+        file.contains("\"zeta\": 1,\n  \"window\": {\n    \"x\": -8,\n    \"y\": 30,\n    \"w\": 1180,\n"
+                      "    \"h\": 700,\n    \"maximised\": true\n  }\n}"))
+        << file.toStdString();
+    EXPECT_EQ(Settings(path).window_placement(), (WindowPlacement{-8, 30, 1180, 700, true}));
+
+    // Hand-edited members: no place on a screen unless four whole numbers and a size.
+    const std::pair<const char*, std::optional<WindowPlacement>> cases[] = {
+        {R"({"window": {"x": 1, "y": 2, "w": 300, "h": 200}})", WindowPlacement{1, 2, 300, 200, false}},
+        {R"({"window": {"x": 1, "y": 2, "w": 300, "h": 200, "maximised": "yes"}})",
+         WindowPlacement{1, 2, 300, 200, false}},
+        {R"({"window": {"x": 1, "y": 2, "w": 0, "h": 200}})", std::nullopt},
+        {R"({"window": {"x": 1, "y": 2, "w": 300}})", std::nullopt},
+        {R"({"window": {"x": 1.5, "y": 2, "w": 300, "h": 200}})", std::nullopt},
+        {R"({"window": {"x": "1", "y": 2, "w": 300, "h": 200}})", std::nullopt},
+        {R"({"window": {"x": 1e12, "y": 2, "w": 300, "h": 200}})", std::nullopt},
+        {R"({"window": {"x": 1, "y": 2, "w": 30000000000, "h": 200}})", std::nullopt},
+        {R"({"window": [1, 2, 300, 200]})", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        write_all(path, text);
+        EXPECT_EQ(Settings(path).window_placement(), expected) << text;
+    }
+}
+
 TEST(Settings, PartialFileIsCompletedByDefaults) {
     QTemporaryDir tmp;
     const QString path = tmp.filePath("settings.json");

@@ -45,22 +45,24 @@ TEST(BarsLayout, ThreeAppsStackFromTheTopWithTheLegendBelow) {
     Bars chart;
     chart.set_rows({sold("jahez", 1150.0, {{"commission", 100.0}}), sold("keeta", 2300.0, {{"ads", 50.0}}),
                     sold("chefz", 500.0, {{"other", 5.0}})});
-    EXPECT_EQ(chart.minimumHeight(), 138);
+    // Three rows of 24 below a top of 4, the legend's 24 and 4 below: what the rows need, no more.
+    EXPECT_EQ(chart.minimumHeight(), 104);
+    EXPECT_EQ(chart.sizeHint().height(), 104);
 
     const BarsLayout layout = bars_layout(chart.rows(), WIDTH);
     ASSERT_EQ(layout.bars.size(), 3u);
-    const int tops[] = {6, 40, 74};
+    const int tops[] = {4, 28, 52};
     const char* apps[] = {"jahez", "keeta", "chefz"};
     for (size_t i = 0; i < 3; ++i) {
         const auto& bar = layout.bars[i];
-        EXPECT_EQ(bar.name.box, QRect(0, tops[i], 130, 26));
+        EXPECT_EQ(bar.name.box, QRect(0, tops[i], 130, 24));
         EXPECT_EQ(bar.name.text, app_name(apps[i]));
         ASSERT_EQ(bar.segments.size(), 1u);
         EXPECT_EQ(bar.segments[0].rect.top(), tops[i] + 4);
-        EXPECT_EQ(bar.segments[0].rect.height(), 18);
+        EXPECT_EQ(bar.segments[0].rect.height(), 16);
         EXPECT_EQ(bar.segments[0].rect.left(), 130);
         EXPECT_EQ(bar.share.box.y(), tops[i]);
-        EXPECT_EQ(bar.share.box.size(), QSize(64, 26));
+        EXPECT_EQ(bar.share.box.size(), QSize(64, 24));
     }
     EXPECT_EQ(layout.bars[0].share.text, QString(QChar(0x200E)) + "10.0%");
     EXPECT_EQ(layout.bars[1].segments[0].color, QColor("#C084FC"));
@@ -69,11 +71,12 @@ TEST(BarsLayout, ThreeAppsStackFromTheTopWithTheLegendBelow) {
     ASSERT_EQ(layout.legend.size(), 5u);
     for (size_t i = 0; i < 5; ++i) {
         const int lx = 130 + 170 * static_cast<int>(i);
-        EXPECT_EQ(layout.swatches[i].rect, QRect(lx, 114, 12, 12));
+        EXPECT_EQ(layout.swatches[i].rect, QRect(lx, 82, 12, 12));
         EXPECT_EQ(layout.swatches[i].color, CAT_COLORS[i].second);
-        EXPECT_EQ(layout.legend[i].box, QRect(lx + 16, 108, 150, 24));
+        EXPECT_EQ(layout.legend[i].box, QRect(lx + 16, 76, 150, 24));
         EXPECT_EQ(layout.legend[i].text, tr(CATEGORIES[i]));
     }
+    EXPECT_FALSE(layout.note) << "every app has sales";
 }
 
 TEST(BarsLayout, ALegendNameWiderThanItsBoxPushesTheNextEntriesRight) {
@@ -126,13 +129,13 @@ TEST(BarsLayout, CreditsAndSliversTakeNoRoom) {
     const BarsLayout layout = bars_layout({row}, WIDTH);
     const auto& bar = layout.bars[0];
     EXPECT_EQ(categories(bar), (std::vector<QString>{"commission", "other"}));
-    EXPECT_EQ(bar.segments[0].rect.topLeft(), QPoint(130, 10));
+    EXPECT_EQ(bar.segments[0].rect.topLeft(), QPoint(130, 8));
     EXPECT_NEAR(bar.segments[0].rect.width(), 115, 1);
     EXPECT_NEAR(bar.segments[1].rect.left(), 130 + 115, 1);  // right after the commission
     EXPECT_NEAR(bar.segments[1].rect.width(), 230, 1);
 }
 
-TEST(BarsLayout, AppsWithoutSalesAreLeftOut) {
+TEST(BarsLayout, AppsWithoutSalesAreLeftOutAndNamedUnderTheLegend) {
     test::test_app();
     Bars chart;
     chart.set_rows({sold("jahez", 1000.0, {{"commission", 10.0}}),
@@ -141,7 +144,18 @@ TEST(BarsLayout, AppsWithoutSalesAreLeftOut) {
     ASSERT_EQ(chart.rows().size(), 2u);
     EXPECT_EQ(chart.rows()[0].app, "jahez");
     EXPECT_EQ(chart.rows()[1].app, "ninja");
-    EXPECT_EQ(chart.minimumHeight(), 34 * 2 + 36);
+    EXPECT_EQ(chart.without_sales(), (QStringList{"keeta", "chefz"}));
+    EXPECT_EQ(chart.minimumHeight(), 4 + 24 * 2 + 24 + 22 + 4);  // the note's row below the legend
+
+    // In the language of the window, in grey under the legend, over the whole width.
+    for (const auto& [code, text] : {std::pair{"en", "No sales known: Keeta, The Chefz"},
+                                     std::pair{"ar", "لا توجد مبيعات معروفة: كيتا، ذا شيفز"}}) {
+        set_lang(code);
+        const BarsLayout layout = bars_layout(chart.rows(), WIDTH, {}, chart.without_sales());
+        ASSERT_TRUE(layout.note);
+        EXPECT_EQ(layout.note->text, QString::fromUtf8(text)) << code;
+        EXPECT_EQ(layout.note->box, QRect(0, 4 + 48 + 24, WIDTH, 22));
+    }
 
     // No row left: the grey message alone, at the smallest height.
     chart.set_rows({sold("keeta", std::nullopt, {{"commission", 10.0}})});
@@ -188,7 +202,8 @@ TEST(BarsPaint, DrawsTheLayoutLeftToRightInARightToLeftWindow) {
     auto* chart = new Bars(&window);
     chart->set_rows({sold("jahez", 1000.0, {{"commission", 60.0}, {"delivery_offer", 20.0}}, 13.0),
                      sold("hungerstation", 2000.0, {{"ads", 100.0}, {"other", 20.0}}),
-                     sold("keeta", 3000.0, {{"payment_fees", 30.0}})});
+                     sold("keeta", 3000.0, {{"payment_fees", 30.0}}),
+                     sold("nuqta", std::nullopt, {{"commission", 30.0}})});
     chart->resize(900, chart->minimumHeight());
     QPalette palette;
     palette.setColor(QPalette::Window, QColor("#14171d"));
@@ -206,6 +221,13 @@ TEST(BarsPaint, DrawsTheLayoutLeftToRightInARightToLeftWindow) {
         EXPECT_EQ(image.pixelColor(swatch.rect.center()), swatch.color);
     // Nothing right of the longest bar's text: the bars start at the left.
     EXPECT_EQ(image.pixelColor(880, 20), QColor("#14171d"));
+    // The note naming Nuqta, in grey from the left edge.
+    ASSERT_TRUE(layout.note);
+    bool note_drawn = false;
+    for (int x = 0; x < 200 && !note_drawn; ++x)
+        for (int y = layout.note->box.top(); y <= layout.note->box.bottom() && !note_drawn; ++y)
+            note_drawn = image.pixelColor(x, y) == QColor("#8b93a3");
+    EXPECT_TRUE(note_drawn);
 
     Bars empty;
     empty.resize(600, 60);

@@ -84,9 +84,12 @@ class WindowTest : public ::testing::Test {
     QString cell(Table* t, int row, int col) const {
         return t->item(row, col) ? t->item(row, col)->text() : "<none>";
     }
+    // The column of a heading text, or of a catalogue key where the heading keeps one (the metrics).
     int column(Table* t, const QString& header) const {
-        for (int c = 0; c < t->columnCount(); ++c)
-            if (t->horizontalHeaderItem(c)->text() == header) return c;
+        for (int c = 0; c < t->columnCount(); ++c) {
+            const QTableWidgetItem* heading = t->horizontalHeaderItem(c);
+            if (heading->text() == header || heading->data(Qt::UserRole).toString() == header) return c;
+        }
         return -1;
     }
 
@@ -131,8 +134,7 @@ TEST_F(WindowTest, ReadingTheSamplesFillsEveryTableTheFiltersAndTheChart) {
     for (int r = 0; r < w->t_sum->rowCount(); ++r)
         if (cell(w->t_sum, r, 0) == "Nuqta") nuqta = r;
     ASSERT_GE(nuqta, 0);
-    EXPECT_EQ(cell(w->t_sum, nuqta, column(w->t_sum, tr("ded_pct"))), QString::fromUtf8("\u200E13.9%"));
-    EXPECT_FALSE(w->t_sum->horizontalHeaderItem(column(w->t_sum, tr("ded_pct")))->toolTip().isEmpty());
+    EXPECT_EQ(cell(w->t_sum, nuqta, column(w->t_sum, "ded_pct")), QString::fromUtf8("\u200E13.9%"));
 }
 
 TEST_F(WindowTest, ClickingTheSalesHeaderSortsByNumber) {
@@ -142,8 +144,8 @@ TEST_F(WindowTest, ClickingTheSalesHeaderSortsByNumber) {
     w->show();
     QApplication::processEvents();
     QHeaderView* header = w->t_sum->horizontalHeader();
-    const int sales = column(w->t_sum, tr("sales"));
-    ASSERT_EQ(sales, 1);
+    const int sales = column(w->t_sum, "sales");
+    ASSERT_GE(sales, 0);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(sales) + header->sectionSize(sales) / 2, 5));
     ASSERT_EQ(header->sortIndicatorSection(), sales);
@@ -201,7 +203,7 @@ TEST_F(WindowTest, ALanguageSwitchDuringAReadKeepsTheReadStateAndFillsTheRebuilt
     ASSERT_TRUE(wait_idle());
     EXPECT_EQ(w->t_sum->rowCount(), 1);
     EXPECT_EQ(cell(w->t_sum, 0, 0), "Keeta");
-    EXPECT_EQ(w->t_sum->horizontalHeaderItem(1)->text(), tr("sales"));
+    EXPECT_EQ(w->t_sum->horizontalHeaderItem(1)->text(), tr("short_ded_pct"));
     EXPECT_TRUE(w->button("add_files")->isEnabled());
 }
 
@@ -461,8 +463,8 @@ TEST_F(WindowTest, NumbersShowTheSameUnderADecimalCommaLocale) {
     if (!comma.active()) GTEST_SKIP() << comma.reason();
     w->statements = {invoice("jahez", "2025-03", 1000.0, 10220.76)};
     w->refresh_all();
-    EXPECT_EQ(cell(w->t_sum, 0, 1), QString::fromUtf8("\u200E10,220.76"));
-    EXPECT_EQ(cell(w->t_sum, 0, column(w->t_sum, tr("comm_rate"))), QString::fromUtf8("\u200E12.9%"));
+    EXPECT_EQ(cell(w->t_sum, 0, column(w->t_sum, "sales")), QString::fromUtf8("\u200E10,220.76"));
+    EXPECT_EQ(cell(w->t_sum, 0, column(w->t_sum, "comm_rate")), QString::fromUtf8("\u200E12.9%"));
 }
 
 namespace {
