@@ -15,6 +15,7 @@
 #include "shell/build_info.h"
 #include "shell/i18n.h"
 #include "ui/dialogs.h"
+#include "ui/qt_translations.h"
 #include "ui/resource.h"
 #include "ui/theme.h"
 #include "ui/window_detail.h"
@@ -191,6 +192,7 @@ void MainWindow::apply_look() {
     set_lang(language);
     QApplication* a = app ? app : qApp;
     if (!a) return;
+    use_qt_translations(corvane::lang());  // the toolkit's own dialogs and buttons in the same language
     a->setLayoutDirection(language == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
     a->setStyleSheet(stylesheet(settings.text(QStringLiteral("theme"))));
 }

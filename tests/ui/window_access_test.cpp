@@ -1,0 +1,112 @@
+// The window driven as its owner drives it: by the keys, through a screen reader's names, in one language
+// throughout, and its exports proposed and opened where the owner keeps them.
+#include <gtest/gtest.h>
+
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "common/own_output.h"
+#include "model/branches.h"
+#include "reports/workbook.h"
+#include "shell/i18n.h"
+#include "ui/app.h"
+#include "ui/dialogs.h"
+#include "ui/main_window.h"
+#include "ui/qt_translations.h"
+#include "ui/theme.h"
+
+using namespace corvane;
+using corvane::test::test_app;
+
+namespace {
+
+const QString SAMPLES = QStringLiteral(CORVANE_FIXTURES "/../../samples");
+
+Statement invoice(QString app, QString month, double commission, std::optional<double> sales) {
+    Statement st;
+    st.app = app;
+    st.kind = "invoice";
+    st.month = month;
+    st.file = "/in/" + month + "/" + app + ".pdf";
+    st.invoice_no = app + month;
+    st.add("Commission", "commission", commission);
+    st.sales_inc = sales;
+    return st;
+}
+
+// A window on settings of its own in a temporary folder, reading without a cache, shown and active so
+// that its shortcuts and focus work.
+class AccessTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test_app();
+        ASSERT_TRUE(dir.isValid());
+        Settings s(dir.filePath("settings.json"));
+        s.set("language", QString("en"));
+        w = std::make_unique<MainWindow>(&test_app(), s);
+        set_cache_dir({});
+        w->apply_look();
+        w->build();
+    }
+    void TearDown() override {
+        w.reset();
+        set_lang("ar");
+        use_qt_translations("en");
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+        test_app().setStyleSheet({});
+    }
+    void show() {
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+    void switch_language(const char* code) {
+        w->lang->setCurrentIndex(w->lang->findData(QString(code)));  // the rebuild of change_lang
+    }
+    QStringList column(Table* t, int col) const {
+        QStringList out;
+        for (int r = 0; r < t->rowCount(); ++r) out << t->item(r, col)->text();
+        return out;
+    }
+    QStringList entries(QComboBox* combo) const {
+        QStringList out;
+        for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<MainWindow> w;
+};
+
+}  // namespace
+
+TEST_F(AccessTest, QtsOwnDialogsSpeakTheWindowsLanguage) {
+    switch_language("ar");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("ألغِ"));
+    QDialogButtonBox arabic(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    EXPECT_EQ(arabic.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8("ألغِ"));
+    switch_language("fr");
+    QDialogButtonBox french(QDialogButtonBox::Cancel);
+    EXPECT_EQ(french.button(QDialogButtonBox::Cancel)->text(), "Annuler");
+    switch_language("en");
+    QDialogButtonBox english(QDialogButtonBox::Cancel);
+    EXPECT_EQ(english.button(QDialogButtonBox::Cancel)->text(), "Cancel");
+    // Found where Qt keeps them, or beside a portable program.
+    EXPECT_TRUE(qt_translation_dirs().contains(
+        QDir(QCoreApplication::applicationDirPath()).filePath("translations")));
+}
