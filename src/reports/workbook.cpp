@@ -18,7 +18,9 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "common/write_error.h"
+#include "model/branches.h"
 #include "parsers/apps.h"
+#include "shell/build_info.h"
 #include "shell/i18n.h"
 
 namespace corvane {
@@ -163,6 +165,12 @@ class Writer {
         format_set_text_wrap(header_);
         format_set_num_format(number_, AMOUNT_FORMAT);
         format_set_num_format(percent_, PERCENT_FORMAT);
+        // The creator marks the workbook as the program's own, so that a read of its folder leaves it out.
+        std::string creator = utf8(QString::fromUtf8(APP_NAME) + u' ' + QString::fromUtf8(APP_VERSION));
+        lxw_doc_properties properties{};
+        properties.author = creator.data();
+        if (workbook_set_properties(wb_, &properties) != LXW_NO_ERROR)
+            throw Error(QStringLiteral("cannot set the workbook's properties"));
     }
     ~Writer() {
         if (wb_) workbook_close(wb_);  // only after a failure elsewhere; the file is discarded then

@@ -110,3 +110,37 @@ TEST_F(AccessTest, QtsOwnDialogsSpeakTheWindowsLanguage) {
     EXPECT_TRUE(qt_translation_dirs().contains(
         QDir(QCoreApplication::applicationDirPath()).filePath("translations")));
 }
+
+TEST_F(AccessTest, TheProgramsOwnWorkbookAndReportInTheReadFolderAreLeftOutWithoutANote) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(SAMPLES + "/2025-03/chefz-884512.pdf", folder.filePath("chefz.pdf")));
+    // A workbook that is no export of ours is noted as order data, as before.
+    QFile other(folder.filePath("sales.xlsx"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("PK not ours");
+    other.close();
+    w->read({folder.path()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->reading(); }, 20000));
+    ASSERT_EQ(w->statements.size(), 1u);
+    ASSERT_EQ(w->skipped.size(), 1u);
+
+    // The exports, saved into the folder that is read, and copies under names that say nothing.
+    QString target;
+    w->dialogs.save_file = [&](QWidget*, const QString&, const QString&, const QString&) { return target; };
+    target = folder.filePath("app-commissions.xlsx");
+    w->export_xlsx();
+    target = folder.filePath("app-commissions.pdf");
+    w->export_pdf();
+    ASSERT_TRUE(QFile::copy(folder.filePath("app-commissions.xlsx"), folder.filePath("mrsool-orders.xlsx")));
+    ASSERT_TRUE(QFile::copy(folder.filePath("app-commissions.pdf"), folder.filePath("keeta-march.pdf")));
+    QFile head(folder.filePath("keeta-march.pdf"));
+    ASSERT_TRUE(head.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf_is_own(head.read(OWN_PDF_HEAD_BYTES)));
+
+    w->read({folder.path()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->reading(); }, 20000));
+    EXPECT_EQ(w->statements.size(), 1u);
+    ASSERT_EQ(w->skipped.size(), 1u) << w->skipped.back().file.toStdString();
+    EXPECT_EQ(w->skipped[0].file, folder.filePath("sales.xlsx"));
+    EXPECT_EQ(w->t_notes->rowCount(), 1);
+}
