@@ -155,8 +155,8 @@ void MainWindow::_done(std::shared_ptr<ReadOutcome> outcome) {
         const auto dups = std::count_if(skipped.begin(), skipped.end(), [](const Skipped& s) {
             return s.reason.code == SkipCode::duplicate;
         });
-        QStringList lines = {text("read_done", {{QStringLiteral("s"), QString::number(statements.size())},
-                                                {QStringLiteral("k"), QString::number(skipped.size())}})};
+        QStringList lines = {tr_count(QStringLiteral("read_docs"), qsizetype(statements.size())) + u' ' +
+                             tr_count(QStringLiteral("set_aside"), qsizetype(skipped.size()))};
         // What needs the owner's eye, each on a line of its own: the notes tab tells which.
         const auto unbalanced = std::count_if(statements.begin(), statements.end(),
                                               [](const Statement& s) { return !s.warnings.empty(); });
@@ -165,8 +165,7 @@ void MainWindow::_done(std::shared_ptr<ReadOutcome> outcome) {
         const auto over = std::count_if(raised.begin(), raised.end(),
                                         [](const Alert& a) { return a.kind == AlertKind::over_contract; });
         if (over) lines << tr_count(QStringLiteral("over_contract_alerts"), over);
-        if (dups >= STATUS_DUP_WARNING)
-            lines << text("dup_warning", {{QStringLiteral("n"), QString::number(dups)}});
+        if (dups >= STATUS_DUP_WARNING) lines << tr_count(QStringLiteral("dup_warning"), dups);
         status->setText(lines.join(u'\n'));
         refresh_all();
     });

@@ -36,7 +36,7 @@ QStringList metric_headers() {
 std::vector<TableCell> MainWindow::line(const Row& r, bool with_month, bool with_branch) const {
     std::vector<TableCell> cells{app_name(r.app)};
     if (with_month) cells.emplace_back(r.month);
-    if (with_branch) cells.emplace_back(r.branch.isEmpty() ? text("unallocated") : r.branch);
+    if (with_branch) cells.emplace_back(branch_name(r.branch));
     cells.emplace_back(money(r.sales_inc), r.sales_inc.value_or(0.0));
     const long long orders = r.orders.value_or(0);
     cells.emplace_back(orders ? QString::number(orders) : QStringLiteral("—"), double(orders));
@@ -139,11 +139,10 @@ void MainWindow::refresh_all() {
     }
     for (const auto& [a, n] : dups_by_app)
         if (n >= NOTES_DUP_WARNING)
-            notes.push_back({text("flags"), app_name(a),
-                             text("dup_warning", {{QStringLiteral("n"), QString::number(n)}})});
+            notes.push_back({text("flags"), app_name(a), tr_count(QStringLiteral("dup_warning"), n)});
     for (const Skipped& s : skipped)
         notes.push_back(
-            {reason_name(s.reason.code), base_name(s.file), s.reason.text().left(NOTE_DETAIL_CHARS)});
+            {reason_name(s.reason.code), base_name(s.file), reason_detail(s.reason).left(NOTE_DETAIL_CHARS)});
     t_notes->fill({text("status"), text("file"), text("detail")}, notes);
 }
 

@@ -144,3 +144,31 @@ TEST_F(AccessTest, TheProgramsOwnWorkbookAndReportInTheReadFolderAreLeftOutWitho
     EXPECT_EQ(w->skipped[0].file, folder.filePath("sales.xlsx"));
     EXPECT_EQ(w->t_notes->rowCount(), 1);
 }
+
+TEST_F(AccessTest, EveryDetailOfAFileSetAsideReadsInTheWindowsLanguage) {
+    // Files the readers set aside for reasons of their own making: an identical copy, an archive that is
+    // none, an empty PDF, a PDF that is none.
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(SAMPLES + "/2025-03/chefz-884512.pdf", folder.filePath("a.pdf")));
+    ASSERT_TRUE(QFile::copy(SAMPLES + "/2025-03/chefz-884512.pdf", folder.filePath("b.pdf")));
+    for (const auto& [name, bytes] : {std::pair<const char*, QByteArray>{"bad.zip", "no archive"},
+                                      {"empty.pdf", ""},
+                                      {"text.pdf", "just text, no PDF"}}) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    switch_language("ar");
+    w->read({folder.path()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->reading(); }, 20000));
+    ASSERT_EQ(w->skipped.size(), 4u);
+    EXPECT_EQ(w->t_notes->horizontalHeaderItem(2)->text(), QString::fromUtf8("التفاصيل"));
+    static const QRegularExpression latin("[A-Za-z]{3,}");
+    for (int r = 0; r < w->t_notes->rowCount(); ++r) {
+        // Only the names of files and formats may stay in Latin letters.
+        QString detail = w->t_notes->item(r, 2)->text();
+        for (const char* kept : {"a.pdf", "PDF", "ZIP"}) detail.remove(kept);
+        EXPECT_FALSE(latin.match(detail).hasMatch()) << w->t_notes->item(r, 2)->text().toStdString();
+        EXPECT_FALSE(detail.trimmed().isEmpty());
+    }
+}
