@@ -64,6 +64,7 @@ SettingsDialog::SettingsDialog(QWidget* parent, const std::vector<std::pair<QStr
     rules = new QPlainTextEdit(branch_rules);
     rules->setPlaceholderText(RULES_PLACEHOLDER);
     rules->setMinimumHeight(RULES_MIN_HEIGHT);
+    rules->setTabChangesFocus(true);  // Tab moves on to the buttons; a rule never holds a tab
     layout->addWidget(rules);
 
     auto* buttons = new QHBoxLayout;

@@ -106,7 +106,7 @@ void MainWindow::build() {
     connect(theme, &QComboBox::currentIndexChanged, this, [this] { change_theme(); });
     header->addWidget(theme);
 
-    auto* about_btn = new QPushButton(text("about"));
+    about_btn = new QPushButton(text("about"));
     connect(about_btn, &QPushButton::clicked, this, [this] { guarded(status, [&] { about(); }); });
     header->addWidget(about_btn);
     root->addLayout(header);
@@ -183,6 +183,7 @@ void MainWindow::build() {
     root->addWidget(tabs, 1);
 
     setCentralWidget(central);  // the previous tree goes with its widgets
+    dress();
     if (reading()) set_busy(true);
     if (!statements.empty()) guarded(status, [&] { refresh_all(); });
 }

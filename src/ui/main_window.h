@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
@@ -52,6 +53,10 @@ using ReadFn = std::function<IngestResult(const std::vector<ListedFile>& paths, 
 // percent-encoded bytes, which a QString would turn into replacement characters. Nothing for a URL that is
 // no local file.
 std::optional<ListedFile> dropped_file(const QUrl& url);
+
+// The keys of an action of the window ("add_files", "export_xlsx", "about" …): the platform's standard key
+// where it has one (Open, Save, Print, Preferences, HelpContents), else ours; empty for an unknown action.
+QKeySequence action_keys(const QString& key);
 
 // Why an export could not be written, in the current language: the cause the catalogue names (a full disk,
 // no permission, a file open elsewhere, a missing folder) and the system's own description in brackets.
@@ -121,6 +126,7 @@ class MainWindow : public QMainWindow {
     Table* t_notes = nullptr;
     QComboBox* f_app = nullptr;
     QComboBox* f_month = nullptr;
+    QPushButton* about_btn = nullptr;
 
     QPushButton* button(const QString& key) const;
 
@@ -134,6 +140,8 @@ class MainWindow : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // Shortcuts and their tooltips for the widgets build() made.
+    void dress();
     void start_worker();
     // The monthly table from rows per app and month, kept by the filters; a row over its contract is marked.
     void fill_monthly(std::vector<Row> rows);

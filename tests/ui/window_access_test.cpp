@@ -95,6 +95,94 @@ class AccessTest : public ::testing::Test {
 
 }  // namespace
 
+TEST_F(AccessTest, EveryActionHasAStandardShortcutShownInItsTooltipAndTheKeysRunIt) {
+    show();
+    std::set<QString> taken;
+    for (const QString key :
+         {"add_files", "add_folder", "clear", "settings", "export_xlsx", "export_pdf", "about"}) {
+        QPushButton* b = key == "about" ? w->about_btn : w->button(key);
+        ASSERT_TRUE(b) << key.toStdString();
+        EXPECT_FALSE(b->shortcut().isEmpty()) << key.toStdString();
+        EXPECT_EQ(b->shortcut(), action_keys(key));
+        EXPECT_TRUE(taken.insert(b->shortcut().toString()).second) << "shared: " << key.toStdString();
+        EXPECT_TRUE(b->toolTip().contains(b->shortcut().toString(QKeySequence::NativeText)))
+            << b->toolTip().toStdString();
+    }
+    // The platform's own keys where it has them.
+    EXPECT_EQ(action_keys("add_files"), QKeySequence::keyBindings(QKeySequence::Open).value(0));
+    EXPECT_EQ(action_keys("export_xlsx"), QKeySequence::keyBindings(QKeySequence::Save).value(0));
+    EXPECT_EQ(w->button("add_files")->toolTip(), "Add files (\u2066Ctrl+O\u2069)");
+
+    // Each key runs its action, reached through the window's seams.
+    QStringList ran;
+    w->dialogs.open_files = [&](QWidget*, const QString&, const QString&, const QString&) {
+        ran << "add_files";
+        return QStringList();
+    };
+    w->dialogs.existing_dir = [&](QWidget*, const QString&, const QString&) {
+        ran << "add_folder";
+        return QString();
+    };
+    w->dialogs.save_file = [&](QWidget*, const QString& caption, const QString&, const QString&) {
+        ran << caption;
+        return QString();
+    };
+    w->run_dialog = [&](QDialog& d) {
+        ran << (dynamic_cast<SettingsDialog*>(&d) ? "settings" : "about");
+        return int(QDialog::Rejected);
+    };
+    w->statements = {invoice("keeta", "2025-03", 100, 1000.0)};
+    w->refresh_all();
+    const QStringList expected = {"add_files",    "add_folder", "settings",
+                                  "Export Excel", "PDF report", "about"};
+    for (const QString key : {"add_files", "add_folder", "settings", "export_xlsx", "export_pdf", "about"}) {
+        const qsizetype before = ran.size();
+        QTest::keySequence(w.get(), action_keys(key));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ran.size() > before; }, 2000)) << key.toStdString();
+    }
+    EXPECT_EQ(ran, expected);
+    QTest::keySequence(w.get(), action_keys("clear"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->statements.empty(); }, 2000));
+
+    // During a read the disabled buttons take no keys.
+    std::atomic<bool> release{false};
+    w->read_fn = [&](const std::vector<ListedFile>&, const Progress&) {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return IngestResult{};
+    };
+    w->read({"/in"});
+    ran.clear();
+    QTest::keySequence(w.get(), action_keys("add_files"));
+    QTest::qWait(300);
+    EXPECT_TRUE(ran.isEmpty());
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->reading(); }, 5000));
+
+    // The tooltips speak the window's language.
+    switch_language("ar");
+    EXPECT_TRUE(w->button("add_files")->toolTip().startsWith(QString::fromUtf8("إضافة ملفات (")))
+        << w->button("add_files")->toolTip().toStdString();
+}
+
+TEST_F(AccessTest, TabLeavesATableAndTheRulesEditor) {
+    w->statements = {invoice("keeta", "2025-03", 100, 1000.0), invoice("jahez", "2025-04", 80, 900.0)};
+    w->refresh_all();
+    show();
+    w->t_sum->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(w->t_sum->hasFocus());
+    QTest::keyClick(w->t_sum, Qt::Key_Tab);
+    EXPECT_FALSE(w->t_sum->hasFocus());
+
+    SettingsDialog settings(w.get(), {}, "x = y");
+    settings.show();
+    QApplication::setActiveWindow(&settings);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
+    settings.rules->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(settings.rules, Qt::Key_Tab);
+    EXPECT_FALSE(settings.rules->hasFocus());
+    EXPECT_EQ(settings.rules->toPlainText(), "x = y");
+}
+
 TEST_F(AccessTest, QtsOwnDialogsSpeakTheWindowsLanguage) {
     switch_language("ar");
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("ألغِ"));

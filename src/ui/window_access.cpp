@@ -1,0 +1,51 @@
+// Keyboard: a shortcut for every action, shown in its button's tooltip.
+#include <QKeySequence>
+
+#include "ui/main_window.h"
+#include "ui/window_detail.h"
+
+namespace corvane {
+
+namespace {
+
+using window_detail::text;
+
+// The platform's key for an action where it has one, else ours.
+QKeySequence standard_or(QKeySequence::StandardKey key, const char* ours) {
+    const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
+    return bindings.isEmpty() ? QKeySequence(QString::fromLatin1(ours)) : bindings.first();
+}
+
+// A button's label without the dots that say a dialog follows ("Add files...").
+QString bare_label(QString label) {
+    while (label.endsWith(u'.') || label.endsWith(QChar(0x2026))) label.chop(1);
+    return label.trimmed();
+}
+
+void give_shortcut(QPushButton* button, const QKeySequence& keys) {
+    button->setShortcut(keys);
+    // The keys read left to right inside an Arabic tooltip ("Ctrl+Shift+O", not "O+Shift+Ctrl").
+    const QString shown = QChar(0x2066) + keys.toString(QKeySequence::NativeText) + QChar(0x2069);
+    button->setToolTip(text(
+        "tip_shortcut", {{QStringLiteral("a"), bare_label(button->text())}, {QStringLiteral("k"), shown}}));
+}
+
+}  // namespace
+
+QKeySequence action_keys(const QString& key) {
+    if (key == QLatin1String("add_files")) return standard_or(QKeySequence::Open, "Ctrl+O");
+    if (key == QLatin1String("add_folder")) return QKeySequence(QStringLiteral("Ctrl+Shift+O"));
+    if (key == QLatin1String("clear")) return QKeySequence(QStringLiteral("Ctrl+Shift+Del"));
+    if (key == QLatin1String("settings")) return standard_or(QKeySequence::Preferences, "Ctrl+,");
+    if (key == QLatin1String("export_xlsx")) return standard_or(QKeySequence::Save, "Ctrl+S");
+    if (key == QLatin1String("export_pdf")) return standard_or(QKeySequence::Print, "Ctrl+P");
+    if (key == QLatin1String("about")) return standard_or(QKeySequence::HelpContents, "F1");
+    return {};
+}
+
+void MainWindow::dress() {
+    for (const auto& [key, b] : btns) give_shortcut(b, action_keys(key));
+    give_shortcut(about_btn, action_keys(QStringLiteral("about")));
+}
+
+}  // namespace corvane
