@@ -55,7 +55,8 @@ SettingsDialog::SettingsDialog(QWidget* parent, const std::vector<std::pair<QStr
     }
     layout->addLayout(form);
 
-    layout->addWidget(new QLabel(text("branch_map")));
+    auto* rules_label = new QLabel(text("branch_map"));
+    layout->addWidget(rules_label);
     auto* help = new QLabel(text("branch_map_help"));
     help->setObjectName(QStringLiteral("hint"));
     help->setWordWrap(true);
@@ -65,6 +66,8 @@ SettingsDialog::SettingsDialog(QWidget* parent, const std::vector<std::pair<QStr
     rules->setPlaceholderText(RULES_PLACEHOLDER);
     rules->setMinimumHeight(RULES_MIN_HEIGHT);
     rules->setTabChangesFocus(true);  // Tab moves on to the buttons; a rule never holds a tab
+    rules->setAccessibleName(rules_label->text());
+    rules_label->setBuddy(rules);
     layout->addWidget(rules);
 
     auto* buttons = new QHBoxLayout;

@@ -140,7 +140,7 @@ class MainWindow : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    // Shortcuts and their tooltips for the widgets build() made.
+    // Shortcuts, their tooltips and the names a screen reader says, for the widgets build() made.
     void dress();
     void start_worker();
     // The monthly table from rows per app and month, kept by the filters; a row over its contract is marked.

@@ -1,5 +1,7 @@
-// Keyboard: a shortcut for every action, shown in its button's tooltip.
+// Keyboard and screen reader: a shortcut for every action, shown in its button's tooltip, and a name for
+// every widget that takes the focus.
 #include <QKeySequence>
+#include <QTabBar>
 
 #include "ui/main_window.h"
 #include "ui/window_detail.h"
@@ -46,6 +48,20 @@ QKeySequence action_keys(const QString& key) {
 void MainWindow::dress() {
     for (const auto& [key, b] : btns) give_shortcut(b, action_keys(key));
     give_shortcut(about_btn, action_keys(QStringLiteral("about")));
+
+    // A combo is said by its name, then its value: "Language, English", not "English" alone.
+    lang->setAccessibleName(text("a11y_language"));
+    theme->setAccessibleName(text("a11y_theme"));
+    f_app->setAccessibleName(text("a11y_app_filter"));
+    f_month->setAccessibleName(text("a11y_month_filter"));
+    prog->setAccessibleName(text("a11y_progress"));
+    tabs->tabBar()->setAccessibleName(text("a11y_tabs"));
+    const std::pair<Table*, const char*> tables[] = {{t_sum, "tab_summary"},
+                                                     {t_month, "tab_monthly"},
+                                                     {t_branch, "tab_branches"},
+                                                     {t_docs, "tab_docs"},
+                                                     {t_notes, "tab_notes"}};
+    for (const auto& [table, name] : tables) table->setAccessibleName(text(name));
 }
 
 }  // namespace corvane

@@ -93,6 +93,32 @@ class AccessTest : public ::testing::Test {
     std::unique_ptr<MainWindow> w;
 };
 
+// What a screen reader says a widget is called: the name given to it, else what Qt derives (a button's
+// label). A combo without a name of its own would be announced by its value alone, which names nothing.
+QString spoken_name(QWidget* widget) {
+    if (!widget->accessibleName().isEmpty()) return widget->accessibleName();
+    if (qobject_cast<QComboBox*>(widget)) return {};
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+// The widgets the Tab key stops at below `top`. A widget that hands its focus on (a spin box to its
+// editor, a tab widget to its tab bar) is no stop of its own.
+std::vector<QWidget*> tab_stops(QWidget* top) {
+    std::vector<QWidget*> out;
+    for (QWidget* widget : top->findChildren<QWidget*>())
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && widget->isVisible() &&
+            widget->isEnabled())
+            out.push_back(widget);
+    return out;
+}
+
+// The widget a user sees take the focus: the spin box of its editor, else the widget itself.
+QWidget* seen_widget(QWidget* stop) {
+    QWidget* parent = stop->parentWidget();
+    return parent && parent->focusProxy() == stop && qobject_cast<QAbstractSpinBox*>(parent) ? parent : stop;
+}
+
 }  // namespace
 
 TEST_F(AccessTest, EveryActionHasAStandardShortcutShownInItsTooltipAndTheKeysRunIt) {
@@ -162,6 +188,61 @@ TEST_F(AccessTest, EveryActionHasAStandardShortcutShownInItsTooltipAndTheKeysRun
     switch_language("ar");
     EXPECT_TRUE(w->button("add_files")->toolTip().startsWith(QString::fromUtf8("إضافة ملفات (")))
         << w->button("add_files")->toolTip().toStdString();
+}
+
+TEST_F(AccessTest, EveryWidgetTheKeysReachHasANameAndAFocusRingInBothLooks) {
+    w->statements = {invoice("keeta", "2025-03", 100, 1000.0), invoice("jahez", "2025-04", 80, 900.0)};
+    w->refresh_all();
+    show();
+    SettingsDialog settings(w.get(), {{"keeta", 22.0}}, "x = y");
+
+    for (const char* look : {"dark", "light"}) {
+        SCOPED_TRACE(look);
+        test_app().setStyleSheet(stylesheet(look));
+        // Each tab of the window in turn, so that the widgets of every page are reached; then the dialog.
+        std::vector<std::pair<QWidget*, int>> walks;
+        for (int tab = 0; tab < w->tabs->count(); ++tab) walks.emplace_back(w.get(), tab);
+        walks.emplace_back(&settings, -1);
+        std::set<QWidget*> seen;
+        for (const auto& [top, tab] : walks) {
+            if (tab >= 0) w->tabs->setCurrentIndex(tab);
+            if (top == &settings) settings.show();
+            QApplication::setActiveWindow(top);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+            QApplication::processEvents();  // the tab bar lays its tabs out, showing or hiding its arrows
+            for (QWidget* widget : tab_stops(top)) {
+                if (!widget->isVisible() || !seen.insert(widget).second) continue;
+                QWidget* shown = seen_widget(widget);
+                const std::string what =
+                    shown->metaObject()->className() + std::string(" ") + spoken_name(shown).toStdString();
+                EXPECT_FALSE(spoken_name(shown).trimmed().isEmpty()) << what;
+                // The ring: the widget looks different with the focus than without.
+                widget->clearFocus();
+                QApplication::processEvents();
+                const QImage without = shown->grab().toImage();
+                widget->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                ASSERT_TRUE(widget->hasFocus()) << what;
+                EXPECT_NE(shown->grab().toImage(), without) << what;
+            }
+        }
+        settings.hide();
+        // Header (language, theme, About), six actions, the tab bar, five tables, two filters; the
+        // dialog's seven rates, the rules, Save and Cancel.
+        EXPECT_EQ(seen.size(), 17u + 10u);
+    }
+    // The chart and the combos are named, not announced by their value alone.
+    EXPECT_EQ(w->bars->accessibleName(), tr("a11y_chart"));
+    EXPECT_FALSE(w->bars->accessibleDescription().isEmpty());
+    EXPECT_EQ(spoken_name(w->lang), tr("a11y_language"));
+    EXPECT_EQ(spoken_name(w->f_month), tr("a11y_month_filter"));
+    EXPECT_EQ(spoken_name(w->prog), tr("a11y_progress"));
+    EXPECT_EQ(spoken_name(w->t_notes), tr("tab_notes"));
+    // The rules editor is named by its label, which gives it the focus.
+    const auto labels = settings.findChildren<QLabel*>();
+    EXPECT_TRUE(
+        std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->buddy() == settings.rules; }));
+    EXPECT_EQ(spoken_name(settings.rules), tr("branch_map"));
 }
 
 TEST_F(AccessTest, TabLeavesATableAndTheRulesEditor) {
