@@ -68,6 +68,7 @@ QPushButton* MainWindow::button(const QString& key) const {
 }
 
 void MainWindow::build() {
+    const ViewState kept = keep_view();
     setWindowTitle(text("title"));
     auto* central = new QWidget;
     auto* root = new QVBoxLayout(central);
@@ -146,6 +147,7 @@ void MainWindow::build() {
 
     status = new QLabel;
     status->setWordWrap(true);
+    status->setTextFormat(Qt::PlainText);  // a file's name is shown as it is, never as markup
     root->addWidget(status);
 
     tabs = new QTabWidget;
@@ -186,6 +188,7 @@ void MainWindow::build() {
     dress();
     if (reading()) set_busy(true);
     if (!statements.empty()) guarded(status, [&] { refresh_all(); });
+    restore_view(kept);
 }
 
 void MainWindow::apply_look() {
@@ -228,7 +231,7 @@ void MainWindow::clear() {
     paths.clear();
     statements.clear();
     skipped.clear();
-    status->clear();
+    say({});
     refresh_all();
 }
 
@@ -246,7 +249,7 @@ void MainWindow::open_settings() {
     settings.set(QStringLiteral("branch_rules"), dialog.rules->toPlainText());
     save_settings();
     set_custom_rules(settings.text(QStringLiteral("branch_rules")));
-    status->setText(text("reread"));
+    say([] { return text("reread"); });
     if (!paths.empty()) read_listed({});
 }
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QUrl>
+#include <QVariant>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -128,6 +129,10 @@ class MainWindow : public QMainWindow {
     QComboBox* f_month = nullptr;
     QPushButton* about_btn = nullptr;
 
+    // The status line's text, made by `render` so that a switch of language says it again in the new
+    // language.
+    void say(std::function<QString()> render);
+
     QPushButton* button(const QString& key) const;
 
   public slots:
@@ -140,6 +145,16 @@ class MainWindow : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // What a rebuild keeps of the view: the tab, the filters, each table's sort and the status line.
+    struct ViewState {
+        bool built = false;
+        int tab = 0;
+        QVariant app, month;
+        std::vector<std::pair<int, Qt::SortOrder>> sorts;
+        QString status;
+    };
+    ViewState keep_view() const;
+    void restore_view(const ViewState& kept);
     // Shortcuts, their tooltips and the names a screen reader says, for the widgets build() made.
     void dress();
     void start_worker();
@@ -150,6 +165,8 @@ class MainWindow : public QMainWindow {
     void set_busy(bool busy);
     void save_settings();
 
+    std::function<QString()> status_render_;
+    QString status_said_;
     std::thread worker_;
     std::atomic<bool> stop_{false};
     bool reread_pending_ = false;

@@ -1,5 +1,6 @@
-// Keyboard and screen reader: a shortcut for every action, shown in its button's tooltip, and a name for
-// every widget that takes the focus.
+// Keyboard and screen reader: a shortcut for every action, shown in its button's tooltip; a name for every
+// widget that takes the focus; and what a rebuild in another language keeps of the view.
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QTabBar>
 
@@ -62,6 +63,41 @@ void MainWindow::dress() {
                                                      {t_docs, "tab_docs"},
                                                      {t_notes, "tab_notes"}};
     for (const auto& [table, name] : tables) table->setAccessibleName(text(name));
+}
+
+MainWindow::ViewState MainWindow::keep_view() const {
+    ViewState kept;
+    if (!tabs) return kept;
+    kept.built = true;
+    kept.tab = tabs->currentIndex();
+    kept.app = f_app->currentData();
+    kept.month = f_month->currentData();
+    for (const Table* t : {t_sum, t_month, t_branch, t_docs, t_notes})
+        kept.sorts.emplace_back(t->horizontalHeader()->sortIndicatorSection(),
+                                t->horizontalHeader()->sortIndicatorOrder());
+    kept.status = status->text();
+    return kept;
+}
+
+void MainWindow::restore_view(const ViewState& kept) {
+    if (!kept.built) return;
+    for (const auto& [combo, data] : {std::pair{f_app, kept.app}, std::pair{f_month, kept.month}})
+        if (data.isValid() && combo->findData(data) >= 0) combo->setCurrentIndex(combo->findData(data));
+    const Table* const tables[] = {t_sum, t_month, t_branch, t_docs, t_notes};
+    for (size_t i = 0; i < kept.sorts.size(); ++i)
+        tables[i]->horizontalHeader()->setSortIndicator(kept.sorts[i].first, kept.sorts[i].second);
+    tabs->setCurrentIndex(kept.tab);
+    // Our own texts are said again in the new language; another text (a failure's) stays as it was.
+    if (status_render_ && kept.status == status_said_)
+        say(status_render_);
+    else
+        status->setText(kept.status);
+}
+
+void MainWindow::say(std::function<QString()> render) {
+    status_render_ = std::move(render);
+    status_said_ = status_render_ ? status_render_() : QString();
+    status->setText(status_said_);
 }
 
 }  // namespace corvane

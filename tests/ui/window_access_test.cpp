@@ -280,6 +280,48 @@ TEST_F(AccessTest, QtsOwnDialogsSpeakTheWindowsLanguage) {
         QDir(QCoreApplication::applicationDirPath()).filePath("translations")));
 }
 
+TEST_F(AccessTest, ALanguageSwitchKeepsTheTabTheFiltersEachSortAndTheStatusLine) {
+    w->read_fn = [](const std::vector<ListedFile>&, const Progress&) {
+        IngestResult r;
+        r.statements = {invoice("keeta", "2025-03", 100, 1000.0), invoice("keeta", "2025-04", 50, 900.0),
+                        invoice("jahez", "2025-04", 80, 800.0)};
+        r.skipped = {{"/in/x.csv", {SkipCode::orders}, {}}};
+        return r;
+    };
+    w->read({"/in"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->reading(); }, 5000));
+    ASSERT_EQ(w->status->text(), "3 documents read. One file set aside (duplicate / summary / order data).");
+    w->tabs->setCurrentIndex(1);
+    w->f_app->setCurrentIndex(w->f_app->findData("keeta"));
+    w->f_month->setCurrentIndex(w->f_month->findData("2025-03"));
+    w->t_sum->sortItems(1, Qt::AscendingOrder);
+    w->t_docs->sortItems(2, Qt::DescendingOrder);
+
+    switch_language("fr");
+    EXPECT_EQ(w->tabs->currentIndex(), 1);
+    EXPECT_EQ(w->f_app->currentData().toString(), "keeta");
+    EXPECT_EQ(w->f_month->currentData().toString(), "2025-03");
+    EXPECT_EQ(w->t_month->rowCount(), 1);
+    EXPECT_EQ(w->t_sum->horizontalHeader()->sortIndicatorSection(), 1);
+    EXPECT_EQ(w->t_sum->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(w->t_docs->horizontalHeader()->sortIndicatorSection(), 2);
+    EXPECT_EQ(w->t_docs->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    // Sorted as the header says: the sales of Jahez (800) before those of Keeta (1,900).
+    EXPECT_EQ(column(w->t_sum, 0), (QStringList{"Jahez", "Keeta"}));
+    // The program's own text is said again in French; a text of another (a failure's) stays as it was.
+    EXPECT_EQ(w->status->text(), "3 documents lus. 1 fichier écarté (doublon / résumé / commandes).");
+    w->status->setText("archive.zip: encrypted member");
+    switch_language("ar");
+    EXPECT_EQ(w->status->text(), "archive.zip: encrypted member");
+    EXPECT_EQ(w->tabs->currentIndex(), 1);
+}
+
+TEST_F(AccessTest, TheStatusLineShowsAFileNamedWithMarkupAsText) {
+    w->_progress(1, 2, "<b>big</b>.pdf");
+    EXPECT_EQ(w->status->textFormat(), Qt::PlainText);
+    EXPECT_EQ(w->status->text(), "Reading 1 of 2: <b>big</b>.pdf");
+}
+
 TEST_F(AccessTest, TheProgramsOwnWorkbookAndReportInTheReadFolderAreLeftOutWithoutANote) {
     QTemporaryDir folder;
     ASSERT_TRUE(QFile::copy(SAMPLES + "/2025-03/chefz-884512.pdf", folder.filePath("chefz.pdf")));
