@@ -170,14 +170,28 @@ void MainWindow::build() {
     monthly_layout->addLayout(filters);
     t_month = new Table;
     monthly_layout->addWidget(t_month, 1);
-    connect(f_app, &QComboBox::currentIndexChanged, this,
-            [this] { guarded(status, [&] { refresh_monthly(); }); });
+    connect(f_app, &QComboBox::currentIndexChanged, this, [this] {
+        guarded(status, [&] {
+            fill_month_filter(build_rows(statements));
+            refresh_monthly();
+        });
+    });
     connect(f_month, &QComboBox::currentIndexChanged, this,
             [this] { guarded(status, [&] { refresh_monthly(); }); });
     tabs->addTab(monthly, text("tab_monthly"));
 
+    auto* branches = new QWidget;
+    auto* branches_layout = new QVBoxLayout(branches);
+    auto* branch_filter = new QHBoxLayout;
+    f_branch_app = new QComboBox;
+    branch_filter->addWidget(f_branch_app);
+    branch_filter->addStretch();
+    branches_layout->addLayout(branch_filter);
     t_branch = new Table;
-    tabs->addTab(t_branch, text("tab_branches"));
+    branches_layout->addWidget(t_branch, 1);
+    connect(f_branch_app, &QComboBox::currentIndexChanged, this,
+            [this] { guarded(status, [&] { refresh_branches(); }); });
+    tabs->addTab(branches, text("tab_branches"));
     t_docs = new Table;
     tabs->addTab(t_docs, text("tab_docs"));
     t_notes = new Table;

@@ -94,6 +94,7 @@ class MainWindow : public QMainWindow {
 
     void refresh_all();
     void refresh_monthly();
+    void refresh_branches();
     std::vector<TableCell> line(const Row& r, bool with_month = false, bool with_branch = false) const;
 
     // Stops a running read between two files and waits for the worker; the window then holds what it had.
@@ -127,6 +128,7 @@ class MainWindow : public QMainWindow {
     Table* t_notes = nullptr;
     QComboBox* f_app = nullptr;
     QComboBox* f_month = nullptr;
+    QComboBox* f_branch_app = nullptr;  // the branches tab's app filter
     QPushButton* about_btn = nullptr;
 
     // The status line's text, made by `render` so that a switch of language says it again in the new
@@ -149,7 +151,7 @@ class MainWindow : public QMainWindow {
     struct ViewState {
         bool built = false;
         int tab = 0;
-        QVariant app, month;
+        QVariant app, month, branch_app;
         std::vector<std::pair<int, Qt::SortOrder>> sorts;
         QString status;
     };
@@ -157,6 +159,8 @@ class MainWindow : public QMainWindow {
     void restore_view(const ViewState& kept);
     // Shortcuts, their tooltips and the names a screen reader says, for the widgets build() made.
     void dress();
+    // The month filter offers the months of the chosen app; each choice stays while its value occurs.
+    void fill_month_filter(const std::vector<Row>& monthly);
     void start_worker();
     // The monthly table from rows per app and month, kept by the filters; a row over its contract is marked.
     void fill_monthly(std::vector<Row> rows);

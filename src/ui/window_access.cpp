@@ -55,6 +55,7 @@ void MainWindow::dress() {
     theme->setAccessibleName(text("a11y_theme"));
     f_app->setAccessibleName(text("a11y_app_filter"));
     f_month->setAccessibleName(text("a11y_month_filter"));
+    f_branch_app->setAccessibleName(text("a11y_app_filter"));
     prog->setAccessibleName(text("a11y_progress"));
     tabs->tabBar()->setAccessibleName(text("a11y_tabs"));
     const std::pair<Table*, const char*> tables[] = {{t_sum, "tab_summary"},
@@ -72,6 +73,7 @@ MainWindow::ViewState MainWindow::keep_view() const {
     kept.tab = tabs->currentIndex();
     kept.app = f_app->currentData();
     kept.month = f_month->currentData();
+    kept.branch_app = f_branch_app->currentData();
     for (const Table* t : {t_sum, t_month, t_branch, t_docs, t_notes})
         kept.sorts.emplace_back(t->horizontalHeader()->sortIndicatorSection(),
                                 t->horizontalHeader()->sortIndicatorOrder());
@@ -81,7 +83,9 @@ MainWindow::ViewState MainWindow::keep_view() const {
 
 void MainWindow::restore_view(const ViewState& kept) {
     if (!kept.built) return;
-    for (const auto& [combo, data] : {std::pair{f_app, kept.app}, std::pair{f_month, kept.month}})
+    // The app before the month: the month filter offers the months of the chosen app.
+    for (const auto& [combo, data] : {std::pair{f_app, kept.app}, std::pair{f_month, kept.month},
+                                      std::pair{f_branch_app, kept.branch_app}})
         if (data.isValid() && combo->findData(data) >= 0) combo->setCurrentIndex(combo->findData(data));
     const Table* const tables[] = {t_sum, t_month, t_branch, t_docs, t_notes};
     for (size_t i = 0; i < kept.sorts.size(); ++i)

@@ -2,6 +2,7 @@
 #include "ui/main_window.h"
 
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <algorithm>
 
 #include "analysis/rows.h"
@@ -80,32 +81,21 @@ void MainWindow::refresh_all() {
         if (auto* h = t_sum->horizontalHeaderItem(col)) h->setToolTip(text("tip_months_with_sales"));
 
     // Filters: keep each choice while its value still occurs.
-    const QVariant app_choice = f_app->currentData(), month_choice = f_month->currentData();
-    QStringList apps, months;
-    for (const Row& r : monthly) {
+    QStringList apps;
+    for (const Row& r : monthly)
         if (!apps.contains(r.app)) apps << r.app;
-        if (!months.contains(r.month)) months << r.month;
-    }
     std::sort(apps.begin(), apps.end(), code_point_less);
-    std::sort(months.begin(), months.end(),
-              [](const QString& a, const QString& b) { return code_point_less(b, a); });
-    f_app->blockSignals(true);
-    f_month->blockSignals(true);
-    f_app->clear();
-    f_app->addItem(text("all_apps"));
-    for (const QString& a : apps) f_app->addItem(app_name(a), a);
-    f_month->clear();
-    f_month->addItem(text("all_months"));
-    for (const QString& m : months) f_month->addItem(m, m);
-    f_app->setCurrentIndex(app_choice.isValid() ? std::max(0, f_app->findData(app_choice)) : 0);
-    f_month->setCurrentIndex(month_choice.isValid() ? std::max(0, f_month->findData(month_choice)) : 0);
-    f_app->blockSignals(false);
-    f_month->blockSignals(false);
+    for (QComboBox* filter : {f_app, f_branch_app}) {
+        const QVariant choice = filter->currentData();
+        const QSignalBlocker quiet(filter);
+        filter->clear();
+        filter->addItem(text("all_apps"));
+        for (const QString& a : apps) filter->addItem(app_name(a), a);
+        filter->setCurrentIndex(choice.isValid() ? std::max(0, filter->findData(choice)) : 0);
+    }
+    fill_month_filter(monthly);
     fill_monthly(monthly);
-
-    std::vector<TableRow> branch_rows;
-    for (const Row& r : build_rows(statements, true)) branch_rows.push_back(line(r, true, true));
-    t_branch->fill(QStringList{text("app"), text("month"), text("branch")} + metrics, branch_rows);
+    refresh_branches();
 
     std::vector<TableRow> doc_rows;
     for (const Statement& s : statements) {
@@ -148,6 +138,29 @@ void MainWindow::refresh_all() {
 
 void MainWindow::refresh_monthly() {
     fill_monthly(build_rows(statements));
+}
+
+void MainWindow::fill_month_filter(const std::vector<Row>& monthly) {
+    const QVariant app_choice = f_app->currentData(), month_choice = f_month->currentData();
+    QStringList months;
+    for (const Row& r : monthly)
+        if ((!app_choice.isValid() || r.app == app_choice.toString()) && !months.contains(r.month))
+            months << r.month;
+    std::sort(months.begin(), months.end(),
+              [](const QString& a, const QString& b) { return code_point_less(b, a); });
+    const QSignalBlocker quiet(f_month);
+    f_month->clear();
+    f_month->addItem(text("all_months"));
+    for (const QString& m : months) f_month->addItem(m, m);
+    f_month->setCurrentIndex(month_choice.isValid() ? std::max(0, f_month->findData(month_choice)) : 0);
+}
+
+void MainWindow::refresh_branches() {
+    const QVariant app_choice = f_branch_app->currentData();
+    std::vector<TableRow> rows;
+    for (const Row& r : build_rows(statements, true))
+        if (!app_choice.isValid() || r.app == app_choice.toString()) rows.push_back(line(r, true, true));
+    t_branch->fill(QStringList{text("app"), text("month"), text("branch")} + metric_headers(), rows);
 }
 
 void MainWindow::fill_monthly(std::vector<Row> rows) {

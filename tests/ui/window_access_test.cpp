@@ -227,9 +227,9 @@ TEST_F(AccessTest, EveryWidgetTheKeysReachHasANameAndAFocusRingInBothLooks) {
             }
         }
         settings.hide();
-        // Header (language, theme, About), six actions, the tab bar, five tables, two filters; the
+        // Header (language, theme, About), six actions, the tab bar, five tables, three filters; the
         // dialog's seven rates, the rules, Save and Cancel.
-        EXPECT_EQ(seen.size(), 17u + 10u);
+        EXPECT_EQ(seen.size(), 18u + 10u);
     }
     // The chart and the combos are named, not announced by their value alone.
     EXPECT_EQ(w->bars->accessibleName(), tr("a11y_chart"));
@@ -294,6 +294,7 @@ TEST_F(AccessTest, ALanguageSwitchKeepsTheTabTheFiltersEachSortAndTheStatusLine)
     w->tabs->setCurrentIndex(1);
     w->f_app->setCurrentIndex(w->f_app->findData("keeta"));
     w->f_month->setCurrentIndex(w->f_month->findData("2025-03"));
+    w->f_branch_app->setCurrentIndex(w->f_branch_app->findData("jahez"));
     w->t_sum->sortItems(1, Qt::AscendingOrder);
     w->t_docs->sortItems(2, Qt::DescendingOrder);
 
@@ -302,6 +303,8 @@ TEST_F(AccessTest, ALanguageSwitchKeepsTheTabTheFiltersEachSortAndTheStatusLine)
     EXPECT_EQ(w->f_app->currentData().toString(), "keeta");
     EXPECT_EQ(w->f_month->currentData().toString(), "2025-03");
     EXPECT_EQ(w->t_month->rowCount(), 1);
+    EXPECT_EQ(w->f_branch_app->currentData().toString(), "jahez");
+    EXPECT_EQ(column(w->t_branch, 0), QStringList{"Jahez"});
     EXPECT_EQ(w->t_sum->horizontalHeader()->sortIndicatorSection(), 1);
     EXPECT_EQ(w->t_sum->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(w->t_docs->horizontalHeader()->sortIndicatorSection(), 2);
@@ -320,6 +323,42 @@ TEST_F(AccessTest, TheStatusLineShowsAFileNamedWithMarkupAsText) {
     w->_progress(1, 2, "<b>big</b>.pdf");
     EXPECT_EQ(w->status->textFormat(), Qt::PlainText);
     EXPECT_EQ(w->status->text(), "Reading 1 of 2: <b>big</b>.pdf");
+}
+
+TEST_F(AccessTest, TheMonthFilterOffersTheMonthsOfTheChosenAppAndTheBranchesTabHasAnAppFilter) {
+    Statement split = invoice("hungerstation", "2025-05", 100, 1000.0);
+    Statement riyadh = split, rest = split;
+    riyadh.branch = "Riyadh";
+    rest.branch = UNALLOCATED_BRANCH;
+    split.children = {riyadh, rest};
+    w->statements = {invoice("jahez", "2025-03", 100, 1000.0), invoice("keeta", "2025-04", 50, 900.0),
+                     invoice("keeta", "2025-05", 50, 900.0), split};
+    w->refresh_all();
+    EXPECT_EQ(entries(w->f_month), (QStringList{"All months", "2025-05", "2025-04", "2025-03"}));
+    w->f_app->setCurrentIndex(w->f_app->findData("keeta"));
+    EXPECT_EQ(entries(w->f_month), (QStringList{"All months", "2025-05", "2025-04"}));
+    w->f_month->setCurrentIndex(w->f_month->findData("2025-04"));
+    EXPECT_EQ(w->t_month->rowCount(), 1);
+    // A month the next app has not falls back to all its months.
+    w->f_app->setCurrentIndex(w->f_app->findData("jahez"));
+    EXPECT_EQ(entries(w->f_month), (QStringList{"All months", "2025-03"}));
+    EXPECT_EQ(w->f_month->currentIndex(), 0);
+    EXPECT_EQ(w->t_month->rowCount(), 1);
+    // Back to every app: every month again, the month choice kept while it occurs.
+    w->f_month->setCurrentIndex(1);
+    w->f_app->setCurrentIndex(0);
+    EXPECT_EQ(entries(w->f_month).size(), 4);
+    EXPECT_EQ(w->f_month->currentData().toString(), "2025-03");
+
+    EXPECT_EQ(entries(w->f_branch_app), entries(w->f_app));
+    EXPECT_EQ(w->t_branch->rowCount(), 5);
+    w->f_branch_app->setCurrentIndex(w->f_branch_app->findData("hungerstation"));
+    // The charges no branch page accounts for read in the window's language.
+    QStringList branches = column(w->t_branch, 2);
+    branches.sort();
+    EXPECT_EQ(branches, (QStringList{"(not split by branch)", "Riyadh"}));
+    w->f_branch_app->setCurrentIndex(0);
+    EXPECT_EQ(w->t_branch->rowCount(), 5);
 }
 
 TEST_F(AccessTest, TheProgramsOwnWorkbookAndReportInTheReadFolderAreLeftOutWithoutANote) {
