@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -39,6 +40,7 @@ MainWindow::MainWindow(QApplication* app_, Settings settings_)
     : app(app_), settings(std::move(settings_)), bridge(new Bridge(this)) {
     qRegisterMetaType<std::shared_ptr<ReadOutcome>>();
     read_fn = [](const std::vector<ListedFile>& p, const Progress& progress) { return ingest(p, progress); };
+    open_url = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     connect(bridge, &Bridge::progress, this, &MainWindow::_progress);
     connect(bridge, &Bridge::done, this, &MainWindow::_done);
     setAcceptDrops(true);
@@ -148,7 +150,7 @@ void MainWindow::build() {
     status = new QLabel;
     status->setWordWrap(true);
     status->setTextFormat(Qt::PlainText);  // a file's name is shown as it is, never as markup
-    root->addWidget(status);
+    root->addLayout(status_row());
 
     tabs = new QTabWidget;
     auto* summary = new QWidget;

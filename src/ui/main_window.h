@@ -130,10 +130,18 @@ class MainWindow : public QMainWindow {
     QComboBox* f_month = nullptr;
     QComboBox* f_branch_app = nullptr;  // the branches tab's app filter
     QPushButton* about_btn = nullptr;
+    // Beside the status line after an export: the file written and its folder.
+    QPushButton* open_file_btn = nullptr;
+    QPushButton* open_folder_btn = nullptr;
 
+    // Opens a file or folder with the system's viewer; tests answer instead.
+    std::function<bool(const QUrl&)> open_url;
     // The status line's text, made by `render` so that a switch of language says it again in the new
-    // language.
-    void say(std::function<QString()> render);
+    // language; `exported` is a file just written, which the line offers to open.
+    void say(std::function<QString()> render, const QString& exported = {});
+    // The proposed name of an export ("app-commissions-2025-03-to-2025-09.xlsx"): the months of the
+    // statements, first to last, or the bare name when none has a month.
+    static QString export_name(const std::vector<Statement>& statements, const QString& extension);
 
     QPushButton* button(const QString& key) const;
 
@@ -159,6 +167,7 @@ class MainWindow : public QMainWindow {
     void restore_view(const ViewState& kept);
     // Shortcuts, their tooltips and the names a screen reader says, for the widgets build() made.
     void dress();
+    QLayout* status_row();
     // The month filter offers the months of the chosen app; each choice stays while its value occurs.
     void fill_month_filter(const std::vector<Row>& monthly);
     void start_worker();
@@ -171,6 +180,7 @@ class MainWindow : public QMainWindow {
 
     std::function<QString()> status_render_;
     QString status_said_;
+    QString exported_;
     std::thread worker_;
     std::atomic<bool> stop_{false};
     bool reread_pending_ = false;

@@ -64,6 +64,8 @@ void MainWindow::dress() {
                                                      {t_docs, "tab_docs"},
                                                      {t_notes, "tab_notes"}};
     for (const auto& [table, name] : tables) table->setAccessibleName(text(name));
+    open_file_btn->setAccessibleName(open_file_btn->text());
+    open_folder_btn->setAccessibleName(open_folder_btn->text());
 }
 
 MainWindow::ViewState MainWindow::keep_view() const {
@@ -93,15 +95,18 @@ void MainWindow::restore_view(const ViewState& kept) {
     tabs->setCurrentIndex(kept.tab);
     // Our own texts are said again in the new language; another text (a failure's) stays as it was.
     if (status_render_ && kept.status == status_said_)
-        say(status_render_);
+        say(status_render_, exported_);
     else
         status->setText(kept.status);
 }
 
-void MainWindow::say(std::function<QString()> render) {
+void MainWindow::say(std::function<QString()> render, const QString& exported) {
     status_render_ = std::move(render);
     status_said_ = status_render_ ? status_render_() : QString();
+    exported_ = exported;
     status->setText(status_said_);
+    open_file_btn->setVisible(!exported_.isEmpty());
+    open_folder_btn->setVisible(!exported_.isEmpty());
 }
 
 }  // namespace corvane

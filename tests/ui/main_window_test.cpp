@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -289,7 +290,7 @@ TEST_F(WindowTest, ExportWritesAWorkbookOrSaysWhyNot) {
                                const QString& filter) {
         ++asked;
         EXPECT_EQ(caption, "Export Excel");
-        EXPECT_EQ(proposed, "app-commissions.xlsx");
+        EXPECT_EQ(QFileInfo(proposed).fileName(), "app-commissions-2025-03.xlsx");
         EXPECT_EQ(filter, "Excel (*.xlsx)");
         return target;
     };
@@ -319,7 +320,7 @@ TEST_F(WindowTest, ExportWritesAWorkbookOrSaysWhyNot) {
     w->dialogs.save_file = [&](QWidget*, const QString& caption, const QString& proposed,
                                const QString& filter) {
         EXPECT_EQ(caption, "PDF report");
-        EXPECT_EQ(proposed, "app-commissions.pdf");
+        EXPECT_EQ(QFileInfo(proposed).fileName(), "app-commissions-2025-03.pdf");
         EXPECT_EQ(filter, "PDF (*.pdf)");
         return target;
     };

@@ -361,6 +361,63 @@ TEST_F(AccessTest, TheMonthFilterOffersTheMonthsOfTheChosenAppAndTheBranchesTabH
     EXPECT_EQ(w->t_branch->rowCount(), 5);
 }
 
+TEST_F(AccessTest, AnExportIsProposedWithItsPeriodInTheLastFolderAndOffersToOpenIt) {
+    const std::pair<std::vector<Statement>, const char*> names[] = {
+        {{invoice("keeta", "2025-09", 1, 10.0), invoice("jahez", "2025-03", 1, 10.0),
+          invoice("ninja", "2025-05", 1, 10.0)},
+         "app-commissions-2025-03-to-2025-09.xlsx"},
+        {{invoice("keeta", "2025-04", 1, 10.0), invoice("jahez", "2025-04", 1, 10.0)},
+         "app-commissions-2025-04.xlsx"},
+        // No month folder and no period: the month is unknown ("؟"), the name has none.
+        {{invoice("keeta", "", 1, 10.0)}, "app-commissions.xlsx"},
+    };
+    for (const auto& [statements, name] : names) EXPECT_EQ(MainWindow::export_name(statements, "xlsx"), name);
+
+    w->statements = {invoice("keeta", "2025-03", 100, 1000.0), invoice("keeta", "2025-06", 100, 1000.0)};
+    w->refresh_all();
+    QStringList proposed;
+    QString target = dir.filePath("out/book.xlsx");
+    QDir(dir.path()).mkdir("out");
+    w->dialogs.save_file = [&](QWidget*, const QString&, const QString& p, const QString&) {
+        proposed << p;
+        return target;
+    };
+    std::vector<QUrl> opened;
+    w->open_url = [&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    };
+    EXPECT_TRUE(w->open_file_btn->isHidden());
+    w->export_xlsx();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(proposed.value(0), QDir(documents).filePath("app-commissions-2025-03-to-2025-06.xlsx"));
+    EXPECT_EQ(w->status->text(), "Saved: " + target);
+    ASSERT_FALSE(w->open_file_btn->isHidden());
+    ASSERT_FALSE(w->open_folder_btn->isHidden());
+    w->open_file_btn->click();
+    w->open_folder_btn->click();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(target));
+    EXPECT_EQ(opened[1], QUrl::fromLocalFile(dir.filePath("out")));
+
+    // The next export goes where the last one went, also in a later run; the offer survives a switch of
+    // language, in which its buttons speak.
+    target = dir.filePath("out/report.pdf");
+    w->export_pdf();
+    EXPECT_EQ(proposed.value(1), dir.filePath("out/app-commissions-2025-03-to-2025-06.pdf"));
+    EXPECT_EQ(Settings(dir.filePath("settings.json")).text("last_export_dir"), dir.filePath("out"));
+    switch_language("fr");
+    EXPECT_EQ(w->status->text(), QString::fromUtf8("Enregistré : ") + target);
+    EXPECT_FALSE(w->open_file_btn->isHidden());
+    EXPECT_EQ(w->open_file_btn->text(), "Ouvrir le fichier");
+    // A viewer that cannot be started says so; another status hides the offer.
+    w->open_url = [](const QUrl&) { return false; };
+    w->open_file_btn->click();
+    EXPECT_EQ(w->status->text(), "Impossible d'ouvrir " + target);
+    w->clear();
+    EXPECT_TRUE(w->open_file_btn->isHidden());
+}
+
 TEST_F(AccessTest, TheProgramsOwnWorkbookAndReportInTheReadFolderAreLeftOutWithoutANote) {
     QTemporaryDir folder;
     ASSERT_TRUE(QFile::copy(SAMPLES + "/2025-03/chefz-884512.pdf", folder.filePath("chefz.pdf")));
