@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -42,6 +43,7 @@ SettingsDialog::SettingsDialog(QWidget* parent, const std::vector<std::pair<QStr
         box->setDecimals(2);
         box->setSuffix(QStringLiteral(" %"));
         box->setSingleStep(1.0);
+        box->setLocale(QLocale::c());  // "22.50 %" whatever the user's locale, like every number shown
         box->setSpecialValueText(text("no_agreement"));
         // A rate would stand on the left and "No agreement" on the right of an Arabic box: each text takes
         // its own direction. Both start where the dialog's lines start.

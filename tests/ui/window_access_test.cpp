@@ -325,6 +325,18 @@ TEST_F(AccessTest, TheStatusLineShowsAFileNamedWithMarkupAsText) {
     EXPECT_EQ(w->status->text(), "Reading 1 of 2: <b>big</b>.pdf");
 }
 
+TEST_F(AccessTest, TheAgreedRatesShowDigitsAndAPointWhateverTheLocale) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    SettingsDialog settings(w.get(), {{"keeta", 22.5}}, "");
+    QLocale::setDefault(before);
+    EXPECT_EQ(settings.rate("keeta")->text(), "22.50 %");
+    QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::SaudiArabia));
+    SettingsDialog arabic(w.get(), {{"keeta", 1234.0 / 100}}, "");
+    QLocale::setDefault(before);
+    EXPECT_EQ(arabic.rate("keeta")->text(), "12.34 %");
+}
+
 TEST_F(AccessTest, TheMonthFilterOffersTheMonthsOfTheChosenAppAndTheBranchesTabHasAnAppFilter) {
     Statement split = invoice("hungerstation", "2025-05", 100, 1000.0);
     Statement riyadh = split, rest = split;
