@@ -15,6 +15,7 @@
 
 #include "common/error.h"
 #include "common/text.h"
+#include "intake/own_outputs.h"
 #include "intake/zip_archive.h"
 #include "parsers/mrsool_xlsx.h"
 
@@ -125,6 +126,7 @@ Examined examine(const ListedFile& file, int index, const PdfReader& read_pdf, F
     const QString& path = file.shown;
     const QString lower = path.toLower();
     if (!ends_with_any(lower, {".pdf", ".zip", ".xlsx", ".xls", ".csv"})) return e;
+    if (is_own_output(file, lower)) return e;  // an export of ours: no document, and no note
     e.known = true;
     const bool pdf = lower.endsWith(QLatin1String(".pdf"));
     QByteArray bytes;

@@ -9,6 +9,11 @@
 
 namespace corvane {
 
+// The branch of the charges that no branch page of a document accounts for. It is stored with the
+// statement, so it is one fixed text whatever the language; the window and the workbook show it in the
+// reader's language.
+inline const QString UNALLOCATED_BRANCH = QStringLiteral("(غير موزع على فرع)");
+
 struct BranchRule {
     QString pattern;
     QString name;

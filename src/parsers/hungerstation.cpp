@@ -20,10 +20,6 @@ namespace corvane {
 
 namespace {
 
-// The branch of the charges that no branch page accounts for. It is stored, so it stays in Arabic whatever
-// the language; it reads as the catalogue's "unallocated" does in Arabic.
-const QString UNALLOCATED = QStringLiteral("(غير موزع على فرع)");
-
 const QString HUNGERSTATION = QStringLiteral("hungerstation");
 const QString INVOICE = QStringLiteral("invoice");
 
@@ -181,7 +177,7 @@ std::vector<Statement> parse_hs(const std::vector<TextRow>& rows, const QString&
             if (std::abs(sum) > UNSPLIT_SHARE_MAX * std::max(1.0, brand.total_ex()))
                 brand.warnings.push_back({WarningCode::branches_mismatch});
             Statement rest = new_statement(HUNGERSTATION, INVOICE, path);
-            rest.branch = UNALLOCATED;
+            rest.branch = UNALLOCATED_BRANCH;
             rest.period_from = brand.period_from;
             rest.period_to = brand.period_to;
             for (const auto& [category, amount] : remainders)

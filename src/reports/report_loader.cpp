@@ -2,8 +2,8 @@
 
 #include "common/error.h"
 #include "common/module.h"
+#include "common/own_output.h"
 #include "reports/report_api.h"
-#include "shell/build_info.h"
 
 namespace corvane {
 
@@ -23,13 +23,7 @@ const ReportApi* report_module(QString* why) {
 }  // namespace
 
 bool is_report(const QByteArray& head) {
-    if (!head.startsWith("%PDF-")) return false;
-    // The report names its creator "<program> <version>". Qt writes the text as UTF-16 (big-endian, after a
-    // byte order mark); a writer that keeps an ASCII text as it is would be understood too.
-    const QString name = QString::fromUtf8(APP_NAME) + u' ';
-    QByteArray utf16("\xFE\xFF", 2);
-    for (const QChar c : name) utf16.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
-    return head.contains("/Creator (" + utf16) || head.contains("/Creator (" + name.toUtf8());
+    return pdf_is_own(head);
 }
 
 void write_pdf_report(const QString& path, const std::vector<Statement>& statements, const Contract& contract,

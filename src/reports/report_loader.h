@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/contract.h"
+#include "common/own_output.h"
 #include "model/statement.h"
 
 namespace corvane {
@@ -18,7 +19,7 @@ void write_pdf_report(const QString& path, const std::vector<Statement>& stateme
                       const QString& language);
 
 // How many bytes from a file's start is_report needs.
-constexpr qsizetype REPORT_HEAD_BYTES = 4096;
+constexpr qsizetype REPORT_HEAD_BYTES = OWN_PDF_HEAD_BYTES;
 
 // True when `head`, the first REPORT_HEAD_BYTES of a file (or the whole of a shorter one), belongs to a
 // report of this program: a PDF document whose information, which Qt's PDF writer puts first, names the

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -18,7 +19,9 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "common/write_error.h"
+#include "model/branches.h"
 #include "parsers/apps.h"
+#include "shell/build_info.h"
 #include "shell/i18n.h"
 
 namespace corvane {
@@ -163,6 +166,12 @@ class Writer {
         format_set_text_wrap(header_);
         format_set_num_format(number_, AMOUNT_FORMAT);
         format_set_num_format(percent_, PERCENT_FORMAT);
+        // The creator marks the workbook as the program's own, so that a read of its folder leaves it out.
+        std::string creator = utf8(QString::fromUtf8(APP_NAME) + u' ' + QString::fromUtf8(APP_VERSION));
+        lxw_doc_properties properties{};
+        properties.author = creator.data();
+        if (workbook_set_properties(wb_, &properties) != LXW_NO_ERROR)
+            throw Error(QStringLiteral("cannot set the workbook's properties"));
     }
     ~Writer() {
         if (wb_) workbook_close(wb_);  // only after a failure elsewhere; the file is discarded then
@@ -294,8 +303,33 @@ std::vector<Cell> document_values(const Statement& st) {
 }
 
 std::vector<Cell> note_values(const Skipped& s) {
-    return {base_name(s.file), reason_name(s.reason.code), s.reason.text()};
+    return {base_name(s.file), reason_name(s.reason.code), reason_detail(s.reason)};
 }
+
+// The fixed details the readers give, each with its catalogue text: exact, or followed by a number ({n})
+// or a file's name ({f}), and for a damaged document by the PDF library's own words in brackets.
+struct FixedDetail {
+    const char* pattern;  // a full match of the detail
+    const char* key;
+};
+const FixedDetail FIXED_DETAILS[] = {
+    {"identical copy of (?<f>.+)", "detail_identical_copy"},
+    {"same invoice number as (?<f>.+)", "detail_same_invoice_no"},
+    {"same document as (?<f>.+)", "detail_same_document"},
+    {"no text layer \\(scanned PDF\\)", "detail_no_text_layer"},
+    {"bad zip", "detail_bad_zip"},
+    {"not a PDF document", "detail_not_pdf"},
+    {"the file is empty", "detail_empty_file"},
+    {"the document is protected by a password", "detail_password"},
+    {"the file cannot be opened", "detail_cannot_open"},
+    {"the document is damaged(?<rest> \\(.*\\))?", "detail_damaged"},
+    {"the document has no pages", "detail_no_pages"},
+    {"page (?<n>\\d+) cannot be read(?<rest> \\(.*\\))?", "detail_page_unreadable"},
+    {"page (?<n>\\d+) is too large to read", "detail_page_too_large"},
+    {"the document is too large to read \\(page (?<n>\\d+)\\)", "detail_document_too_large"},
+    {"the file does not exist", "detail_missing_file"},
+    {"not a (regular )?file", "detail_not_a_file"},
+};
 
 }  // namespace
 
@@ -307,6 +341,45 @@ int lang_index(const QString& code) {
 
 QString reason_name(SkipCode code) {
     return tr(QStringLiteral("reason_") + code_text(code));
+}
+
+QString reason_detail(const Reason& reason) {
+    if (!reason.detail) {
+        switch (reason.code) {
+            case SkipCode::unknown:
+                return tr(QStringLiteral("detail_no_app"));
+            case SkipCode::summary:
+                return tr(QStringLiteral("detail_summary"));
+            case SkipCode::orders:
+                return tr(QStringLiteral("detail_orders"));
+            default:
+                return reason_name(reason.code);
+        }
+    }
+    const QString& detail = *reason.detail;
+    static const auto compiled = [] {
+        std::vector<std::pair<QRegularExpression, QString>> out;
+        for (const FixedDetail& d : FIXED_DETAILS)
+            out.emplace_back(
+                QRegularExpression(QRegularExpression::anchoredPattern(QString::fromUtf8(d.pattern)),
+                                   QRegularExpression::DotMatchesEverythingOption),
+                QString::fromLatin1(d.key));
+        return out;
+    }();
+    for (const auto& [re, key] : compiled) {
+        const QRegularExpressionMatch m = re.match(detail);
+        if (!m.hasMatch()) continue;
+        return tr(key, {{QStringLiteral("f"), m.captured(QStringLiteral("f"))},
+                        {QStringLiteral("n"), m.captured(QStringLiteral("n"))}}) +
+               m.captured(QStringLiteral("rest"));
+    }
+    // A reader's refusal or a failure of the system: its own words after a lead-in.
+    const char* lead = reason.code == SkipCode::unreadable ? "detail_system" : "detail_message";
+    return tr(QString::fromLatin1(lead), {{QStringLiteral("m"), detail}});
+}
+
+QString branch_name(const QString& branch) {
+    return branch.isEmpty() || branch == UNALLOCATED_BRANCH ? tr(QStringLiteral("unallocated")) : branch;
 }
 
 QString message_number(double value) {
@@ -362,8 +435,9 @@ QString app_name(const QString& app) {
 }
 
 std::vector<Cell> row_values(const Row& row) {
-    std::vector<Cell> out = {app_name(row.app), row.month, row.branch, real_or_empty(row.sales_inc),
-                             row.orders ? Cell(*row.orders) : Cell()};
+    std::vector<Cell> out = {app_name(row.app), row.month,
+                             row.branch.isEmpty() ? QString() : branch_name(row.branch),
+                             real_or_empty(row.sales_inc), row.orders ? Cell(*row.orders) : Cell()};
     for (const QString& category : CATEGORIES) out.emplace_back(round_to(row.line(category), 2));
     out.emplace_back(round_to(row.vat, 2));
     out.emplace_back(row.total_inc());

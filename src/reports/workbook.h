@@ -26,6 +26,15 @@ QString app_name(const QString& app);
 // What a reason code means, in the current language ("Duplicate", "Cannot be read" …).
 QString reason_name(SkipCode code);
 
+// Why a file was set aside, in the current language: the catalogue's text for each fixed detail the readers
+// give ("no text layer (scanned PDF)", "identical copy of x.pdf" with the name kept), and a reader's or the
+// system's own message after a lead-in that says whose words follow.
+QString reason_detail(const Reason& reason);
+
+// A branch as people read it: the catalogue's "not split by branch" for the empty branch and for the
+// charges a document leaves unallocated (UNALLOCATED_BRANCH); any other name as it is.
+QString branch_name(const QString& branch);
+
 // A number inside a message: its shortest exact form, with a left-to-right mark in front so that a minus
 // sign stays before its digits in right-to-left text.
 QString message_number(double value);

@@ -93,16 +93,38 @@ BarsLayout bars_layout(const std::vector<Row>& data, int width, const TextWidth&
     return out;
 }
 
+QString bars_description(const std::vector<Row>& data) {
+    if (data.empty()) return tr(QStringLiteral("no_sales"));
+    const QString separator = tr(QStringLiteral("a11y_list_separator"));
+    QStringList apps;
+    for (const Row& row : data) {
+        QStringList parts;
+        for (const auto& [category, color] : CAT_COLORS) {
+            const double share = row.category_share(category).value_or(0.0);
+            if (share > 0) parts << tr(category) + u' ' + pct(share);
+        }
+        // A share of sales, and the categories when any has one (a bar of credits only has none).
+        apps << tr(QString::fromLatin1(parts.isEmpty() ? "a11y_chart_app_plain" : "a11y_chart_app"),
+                   {{QStringLiteral("a"), app_name(row.app)},
+                    {QStringLiteral("p"), pct(row.deduct_pct())},
+                    {QStringLiteral("c"), parts.join(separator)}});
+    }
+    return apps.join(u'\n');
+}
+
 Bars::Bars(QWidget* parent) : QWidget(parent) {
     // Names at the left and bars growing to the right in an Arabic window too.
     setLayoutDirection(Qt::LeftToRight);
     setMinimumHeight(bars::MIN_HEIGHT);
+    setAccessibleName(corvane::tr(QStringLiteral("a11y_chart")));
+    setAccessibleDescription(bars_description({}));
 }
 
 void Bars::set_rows(const std::vector<Row>& rows) {
     data_ = rows_with_sales(rows);
     without_sales_ = apps_without_sales(rows);
     setMinimumHeight(bars_min_height(data_.size(), !without_sales_.isEmpty()));
+    setAccessibleDescription(bars_description(data_));
     updateGeometry();
     update();
 }

@@ -98,6 +98,11 @@ using TextWidth = std::function<int(const QString&)>;
 BarsLayout bars_layout(const std::vector<Row>& data, int width, const TextWidth& text_width = {},
                        const QStringList& without_sales = {});
 
+// What the chart shows, said in words for a screen reader (the chart's accessible description): per app
+// of `data` (already kept by rows_with_sales), in the chart's order, its deductions as a share of sales
+// and the categories that make them up; the no-sales text without rows.
+QString bars_description(const std::vector<Row>& data);
+
 class Bars : public QWidget {
     Q_OBJECT
   public:

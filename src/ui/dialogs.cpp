@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -42,6 +43,7 @@ SettingsDialog::SettingsDialog(QWidget* parent, const std::vector<std::pair<QStr
         box->setDecimals(2);
         box->setSuffix(QStringLiteral(" %"));
         box->setSingleStep(1.0);
+        box->setLocale(QLocale::c());  // "22.50 %" whatever the user's locale, like every number shown
         box->setSpecialValueText(text("no_agreement"));
         // A rate would stand on the left and "No agreement" on the right of an Arabic box: each text takes
         // its own direction. Both start where the dialog's lines start.
@@ -55,7 +57,8 @@ SettingsDialog::SettingsDialog(QWidget* parent, const std::vector<std::pair<QStr
     }
     layout->addLayout(form);
 
-    layout->addWidget(new QLabel(text("branch_map")));
+    auto* rules_label = new QLabel(text("branch_map"));
+    layout->addWidget(rules_label);
     auto* help = new QLabel(text("branch_map_help"));
     help->setObjectName(QStringLiteral("hint"));
     help->setWordWrap(true);
@@ -64,6 +67,9 @@ SettingsDialog::SettingsDialog(QWidget* parent, const std::vector<std::pair<QStr
     rules = new QPlainTextEdit(branch_rules);
     rules->setPlaceholderText(RULES_PLACEHOLDER);
     rules->setMinimumHeight(RULES_MIN_HEIGHT);
+    rules->setTabChangesFocus(true);  // Tab moves on to the buttons; a rule never holds a tab
+    rules->setAccessibleName(rules_label->text());
+    rules_label->setBuddy(rules);
     layout->addWidget(rules);
 
     auto* buttons = new QHBoxLayout;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include "shell/i18n.h"
 #include "ui/dialogs.h"
 #include "ui/placement.h"
+#include "ui/qt_translations.h"
 #include "ui/resource.h"
 #include "ui/theme.h"
 #include "ui/window_detail.h"
@@ -84,6 +86,7 @@ MainWindow::MainWindow(QApplication* app_, Settings settings_)
     read_fn = [](const auto& p, const Progress& progress, std::stop_token stop) {
         return ingest(p, progress, stop);
     };
+    open_url = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     connect(bridge, &Bridge::progress, this, &MainWindow::_progress);
     connect(bridge, &Bridge::done, this, &MainWindow::_done);
     setAcceptDrops(true);
@@ -113,6 +116,7 @@ QPushButton* MainWindow::button(const QString& key) const {
 }
 
 void MainWindow::build() {
+    const ViewState kept = keep_view();
     setWindowTitle(text("title"));
     auto* central = new QWidget;
     auto* root = new QVBoxLayout(central);
@@ -151,7 +155,7 @@ void MainWindow::build() {
     connect(theme, &QComboBox::currentIndexChanged, this, [this] { change_theme(); });
     header->addWidget(theme);
 
-    auto* about_btn = new QPushButton(text("about"));
+    about_btn = new QPushButton(text("about"));
     connect(about_btn, &QPushButton::clicked, this, [this] { guarded(status, [&] { about(); }); });
     header->addWidget(about_btn);
     root->addLayout(header);
@@ -191,7 +195,8 @@ void MainWindow::build() {
 
     status = new QLabel;
     status->setWordWrap(true);
-    root->addWidget(status);
+    status->setTextFormat(Qt::PlainText);  // a file's name is shown as it is, never as markup
+    root->addLayout(status_row());
 
     tabs = new QTabWidget;
     auto* summary = new QWidget;
@@ -215,14 +220,28 @@ void MainWindow::build() {
     t_month = new Table;
     t_month->freeze_columns(2);  // the app and the month
     monthly_layout->addWidget(t_month, 1);
-    connect(f_app, &QComboBox::currentIndexChanged, this,
-            [this] { guarded(status, [&] { refresh_monthly(); }); });
+    connect(f_app, &QComboBox::currentIndexChanged, this, [this] {
+        guarded(status, [&] {
+            fill_month_filter(build_rows(statements));
+            refresh_monthly();
+        });
+    });
     connect(f_month, &QComboBox::currentIndexChanged, this,
             [this] { guarded(status, [&] { refresh_monthly(); }); });
     tabs->addTab(monthly, text("tab_monthly"));
 
+    auto* branches = new QWidget;
+    auto* branches_layout = new QVBoxLayout(branches);
+    auto* branch_filter = new QHBoxLayout;
+    f_branch_app = new QComboBox;
+    branch_filter->addWidget(f_branch_app);
+    branch_filter->addStretch();
+    branches_layout->addLayout(branch_filter);
     t_branch = new Table;
-    tabs->addTab(t_branch, text("tab_branches"));
+    branches_layout->addWidget(t_branch, 1);
+    connect(f_branch_app, &QComboBox::currentIndexChanged, this,
+            [this] { guarded(status, [&] { refresh_branches(); }); });
+    tabs->addTab(branches, text("tab_branches"));
     t_docs = new Table;
     tabs->addTab(t_docs, text("tab_docs"));
     t_notes = new Table;
@@ -234,8 +253,10 @@ void MainWindow::build() {
     show_zone_or_tabs();
 
     setCentralWidget(central);  // the previous tree goes with its widgets
+    dress();
     if (reading()) set_busy(true);
     if (!statements.empty()) guarded(status, [&] { refresh_all(); });
+    restore_view(kept);
 }
 
 void MainWindow::show_zone_or_tabs() {
@@ -251,6 +272,7 @@ void MainWindow::apply_look() {
     set_lang(language);
     QApplication* a = app ? app : qApp;
     if (!a) return;
+    use_qt_translations(corvane::lang());  // the toolkit's own dialogs and buttons in the same language
     a->setLayoutDirection(language == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
     a->setStyleSheet(stylesheet(settings.text(QStringLiteral("theme"))));
 }
@@ -302,7 +324,7 @@ void MainWindow::clear() {
     paths.clear();
     statements.clear();
     skipped.clear();
-    status->clear();
+    say({});
     refresh_all();
 }
 
@@ -320,7 +342,7 @@ void MainWindow::open_settings() {
     settings.set(QStringLiteral("branch_rules"), dialog.rules->toPlainText());
     save_settings();
     set_custom_rules(settings.text(QStringLiteral("branch_rules")));
-    status->setText(text("reread"));
+    say([] { return text("reread"); });
     if (!paths.empty()) read_listed({});
 }
 

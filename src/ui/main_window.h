@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProgressBar>
@@ -11,6 +12,8 @@
 #include <QStringList>
 #include <QTabWidget>
 #include <QUrl>
+#include <QVariant>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,6 +59,10 @@ using ReadFn = std::function<IngestResult(const std::vector<ListedFile>& paths, 
 // no local file.
 std::optional<ListedFile> dropped_file(const QUrl& url);
 
+// The keys of an action of the window ("add_files", "export_xlsx", "about" …): the platform's standard key
+// where it has one (Open, Save, Print, Preferences, HelpContents), else ours; empty for an unknown action.
+QKeySequence action_keys(const QString& key);
+
 // Why an export could not be written, in the current language: the cause the catalogue names (a full disk,
 // no permission, a file open elsewhere, a missing folder) and the system's own description in brackets.
 QString write_failure_text(const WriteError& failure);
@@ -91,6 +98,7 @@ class MainWindow : public QMainWindow {
 
     void refresh_all();
     void refresh_monthly();
+    void refresh_branches();
     std::vector<TableCell> line(const Row& r, bool with_month = false, bool with_branch = false) const;
 
     // Stops a running read at its next file, archive member or page and waits for the worker; the window
@@ -129,6 +137,20 @@ class MainWindow : public QMainWindow {
     Table* t_notes = nullptr;
     QComboBox* f_app = nullptr;
     QComboBox* f_month = nullptr;
+    QComboBox* f_branch_app = nullptr;  // the branches tab's app filter
+    QPushButton* about_btn = nullptr;
+    // Beside the status line after an export: the file written and its folder.
+    QPushButton* open_file_btn = nullptr;
+    QPushButton* open_folder_btn = nullptr;
+
+    // Opens a file or folder with the system's viewer; tests answer instead.
+    std::function<bool(const QUrl&)> open_url;
+    // The status line's text, made by `render` so that a switch of language says it again in the new
+    // language; `exported` is a file just written, which the line offers to open.
+    void say(std::function<QString()> render, const QString& exported = {});
+    // The proposed name of an export ("app-commissions-2025-03-to-2025-09.xlsx"): the months of the
+    // statements, first to last, or the bare name when none has a month.
+    static QString export_name(const std::vector<Statement>& statements, const QString& extension);
 
     QPushButton* button(const QString& key) const;
 
@@ -142,6 +164,21 @@ class MainWindow : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // What a rebuild keeps of the view: the tab, the filters, each table's sort and the status line.
+    struct ViewState {
+        bool built = false;
+        int tab = 0;
+        QVariant app, month, branch_app;
+        std::vector<std::pair<int, Qt::SortOrder>> sorts;
+        QString status;
+    };
+    ViewState keep_view() const;
+    void restore_view(const ViewState& kept);
+    // Shortcuts, their tooltips and the names a screen reader says, for the widgets build() made.
+    void dress();
+    QLayout* status_row();
+    // The month filter offers the months of the chosen app; each choice stays while its value occurs.
+    void fill_month_filter(const std::vector<Row>& monthly);
     void start_worker();
     // The monthly table from rows per app and month, kept by the filters; a row over its contract is marked.
     void fill_monthly(std::vector<Row> rows);
@@ -157,6 +194,9 @@ class MainWindow : public QMainWindow {
     // Keeps the window's normal area and maximised state in the settings, for the next start.
     void remember_placement();
 
+    std::function<QString()> status_render_;
+    QString status_said_;
+    QString exported_;
     std::thread worker_;
     std::stop_source stop_;
     bool reread_pending_ = false;

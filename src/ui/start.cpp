@@ -7,6 +7,7 @@
 #include "shell/i18n.h"
 #include "shell/settings.h"
 #include "ui/main_window.h"
+#include "ui/qt_translations.h"
 #include "ui/resource.h"
 
 namespace corvane {
@@ -20,6 +21,7 @@ int run_window(const char* program) {
     QApplication::setWindowIcon(QIcon(resource({QStringLiteral("assets"), QStringLiteral("icon.png")})));
     Settings settings;
     set_lang(settings.text(QStringLiteral("language")));
+    use_qt_translations(lang());  // before the widgets: the keys named in their tooltips are Qt's texts
     MainWindow window(&application, std::move(settings));
     window.apply_look();
     window.show();

@@ -92,6 +92,7 @@ Table::Table(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->hide();
     setSortingEnabled(true);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    setTabKeyNavigation(false);  // Tab leaves the table; the arrow keys walk its cells
 }
 
 void Table::fill(const QStringList& headers, const std::vector<TableRow>& rows) {

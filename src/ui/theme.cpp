@@ -54,7 +54,13 @@ const QString DARK = QStringLiteral(
     "QCheckBox::indicator, QRadioButton::indicator { width: 16px; height: 16px; }\n"
     "QToolTip { background: #242a35; color: #fff; border: 1px solid @ACCENT@; }\n"
     "QLabel#hint { color: #8b93a3; }\n"
-    "QLabel#warn { color: #ff7b6b; }\n");
+    "QLabel#warn { color: #ff7b6b; }\n"
+    // The focus ring: the accent around whatever takes the keys, and a light ring on an accent button.
+    "QPushButton:focus, QToolButton:focus, QLineEdit:focus, QPlainTextEdit:focus, QAbstractSpinBox:focus, "
+    "QComboBox:focus, QTableView:focus, QTabBar::tab:focus { border: 2px solid @ACCENT@; }\n"
+    "QPushButton#primary:focus { border: 2px solid #ffffff; }\n"
+    // A primary button waiting for a read to end is dimmed like every other.
+    "QPushButton#primary:disabled { background: #4a3522; color: #8b93a3; }\n");
 
 // Like the dark look but without rules for check-box indicators and tool tips.
 const QString LIGHT = QStringLiteral(
@@ -84,7 +90,11 @@ const QString LIGHT = QStringLiteral(
     "QTabBar::tab { background: #eef1f5; color: #4a5365; }\n"
     "QTabBar::tab:selected { color: @ACCENT@; border-bottom: 2px solid @ACCENT@; }\n"
     "QLabel#hint { color: #6b7385; }\n"
-    "QLabel#warn { color: #c0392b; }\n");
+    "QLabel#warn { color: #c0392b; }\n"
+    "QPushButton:focus, QToolButton:focus, QLineEdit:focus, QPlainTextEdit:focus, QAbstractSpinBox:focus, "
+    "QComboBox:focus, QTableView:focus, QTabBar::tab:focus { border: 2px solid @ACCENT@; }\n"
+    "QPushButton#primary:focus { border: 2px solid #1c2230; }\n"
+    "QPushButton#primary:disabled { background: #f5dcc0; color: #9aa3b2; }\n");
 
 QString stylesheet(const QString& name) {
     QString sheet = COMMON + (name == QLatin1String("light") ? LIGHT : DARK);

@@ -140,9 +140,11 @@ void MainWindow::set_busy(bool busy) {
 void MainWindow::_progress(int a, int b, const QString& name) {
     prog->setRange(0, b);
     prog->setValue(a);
-    status->setText(text("reading", {{QStringLiteral("a"), QString::number(a)},
-                                     {QStringLiteral("b"), QString::number(b)},
-                                     {QStringLiteral("n"), name}}));
+    say([a, b, name] {
+        return text("reading", {{QStringLiteral("a"), QString::number(a)},
+                                {QStringLiteral("b"), QString::number(b)},
+                                {QStringLiteral("n"), name}});
+    });
 }
 
 void MainWindow::_done(std::shared_ptr<ReadOutcome> outcome) {
@@ -150,7 +152,7 @@ void MainWindow::_done(std::shared_ptr<ReadOutcome> outcome) {
     set_busy(false);
     guarded(status, [&] {
         if (!outcome->result) {
-            status->setText(outcome->error);
+            say([error = outcome->error] { return error; });
             return;
         }
         statements = std::move(outcome->result->statements);
@@ -158,19 +160,21 @@ void MainWindow::_done(std::shared_ptr<ReadOutcome> outcome) {
         const auto dups = std::count_if(skipped.begin(), skipped.end(), [](const Skipped& s) {
             return s.reason.code == SkipCode::duplicate;
         });
-        QStringList lines = {text("read_done", {{QStringLiteral("s"), QString::number(statements.size())},
-                                                {QStringLiteral("k"), QString::number(skipped.size())}})};
         // What needs the owner's eye, each on a line of its own: the notes tab tells which.
         const auto unbalanced = std::count_if(statements.begin(), statements.end(),
                                               [](const Statement& s) { return !s.warnings.empty(); });
-        if (unbalanced) lines << tr_count(QStringLiteral("unbalanced_docs"), unbalanced);
         const std::vector<Alert> raised = alerts(build_rows(statements), contract());
         const auto over = std::count_if(raised.begin(), raised.end(),
                                         [](const Alert& a) { return a.kind == AlertKind::over_contract; });
-        if (over) lines << tr_count(QStringLiteral("over_contract_alerts"), over);
-        if (dups >= STATUS_DUP_WARNING)
-            lines << text("dup_warning", {{QStringLiteral("n"), QString::number(dups)}});
-        status->setText(lines.join(u'\n'));
+        say([read = qsizetype(statements.size()), set_aside = qsizetype(skipped.size()), unbalanced, over,
+             dups] {
+            QStringList lines = {tr_count(QStringLiteral("read_docs"), read) + u' ' +
+                                 tr_count(QStringLiteral("set_aside"), set_aside)};
+            if (unbalanced) lines << tr_count(QStringLiteral("unbalanced_docs"), unbalanced);
+            if (over) lines << tr_count(QStringLiteral("over_contract_alerts"), over);
+            if (dups >= STATUS_DUP_WARNING) lines << tr_count(QStringLiteral("dup_warning"), dups);
+            return lines.join(u'\n');
+        });
         refresh_all();
     });
     if (reread_pending_) {

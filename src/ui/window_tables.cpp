@@ -2,6 +2,7 @@
 #include "ui/main_window.h"
 
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -90,7 +91,7 @@ void explain_headings(Table* table, int leading, bool months_note) {
 std::vector<TableCell> MainWindow::line(const Row& r, bool with_month, bool with_branch) const {
     std::vector<TableCell> cells{app_name(r.app)};
     if (with_month) cells.emplace_back(r.month);
-    if (with_branch) cells.emplace_back(r.branch.isEmpty() ? text("unallocated") : r.branch);
+    if (with_branch) cells.emplace_back(branch_name(r.branch));
     cells.emplace_back(money(r.sales_inc), r.sales_inc.value_or(0.0));
     const long long orders = r.orders.value_or(0);
     cells.emplace_back(orders ? QString::number(orders) : QStringLiteral("—"), double(orders));
@@ -134,32 +135,21 @@ void MainWindow::refresh_all() {
     explain_headings(t_sum, 1, true);
 
     // Filters: keep each choice while its value still occurs.
-    const QVariant app_choice = f_app->currentData(), month_choice = f_month->currentData();
-    QStringList apps, months;
-    for (const Row& r : monthly) {
+    QStringList apps;
+    for (const Row& r : monthly)
         if (!apps.contains(r.app)) apps << r.app;
-        if (!months.contains(r.month)) months << r.month;
-    }
     std::sort(apps.begin(), apps.end(), code_point_less);
-    std::sort(months.begin(), months.end(),
-              [](const QString& a, const QString& b) { return code_point_less(b, a); });
-    f_app->blockSignals(true);
-    f_month->blockSignals(true);
-    f_app->clear();
-    f_app->addItem(text("all_apps"));
-    for (const QString& a : apps) f_app->addItem(app_name(a), a);
-    f_month->clear();
-    f_month->addItem(text("all_months"));
-    for (const QString& m : months) f_month->addItem(m, m);
-    f_app->setCurrentIndex(app_choice.isValid() ? std::max(0, f_app->findData(app_choice)) : 0);
-    f_month->setCurrentIndex(month_choice.isValid() ? std::max(0, f_month->findData(month_choice)) : 0);
-    f_app->blockSignals(false);
-    f_month->blockSignals(false);
+    for (QComboBox* filter : {f_app, f_branch_app}) {
+        const QVariant choice = filter->currentData();
+        const QSignalBlocker quiet(filter);
+        filter->clear();
+        filter->addItem(text("all_apps"));
+        for (const QString& a : apps) filter->addItem(app_name(a), a);
+        filter->setCurrentIndex(choice.isValid() ? std::max(0, filter->findData(choice)) : 0);
+    }
+    fill_month_filter(monthly);
     fill_monthly(monthly);
-
-    std::vector<TableRow> branch_rows;
-    for (const Row& r : build_rows(statements, true)) branch_rows.push_back(line(r, true, true));
-    t_branch->fill(QStringList{text("app"), text("month"), text("branch")} + metrics, branch_rows);
+    refresh_branches();
 
     std::vector<TableRow> doc_rows;
     for (const Statement& s : statements) {
@@ -193,16 +183,38 @@ void MainWindow::refresh_all() {
     }
     for (const auto& [a, n] : dups_by_app)
         if (n >= NOTES_DUP_WARNING)
-            notes.push_back({text("flags"), app_name(a),
-                             text("dup_warning", {{QStringLiteral("n"), QString::number(n)}})});
+            notes.push_back({text("flags"), app_name(a), tr_count(QStringLiteral("dup_warning"), n)});
     for (const Skipped& s : skipped)
         notes.push_back(
-            {reason_name(s.reason.code), base_name(s.file), s.reason.text().left(NOTE_DETAIL_CHARS)});
+            {reason_name(s.reason.code), base_name(s.file), reason_detail(s.reason).left(NOTE_DETAIL_CHARS)});
     t_notes->fill({text("status"), text("file"), text("detail")}, notes);
 }
 
 void MainWindow::refresh_monthly() {
     fill_monthly(build_rows(statements));
+}
+
+void MainWindow::fill_month_filter(const std::vector<Row>& monthly) {
+    const QVariant app_choice = f_app->currentData(), month_choice = f_month->currentData();
+    QStringList months;
+    for (const Row& r : monthly)
+        if ((!app_choice.isValid() || r.app == app_choice.toString()) && !months.contains(r.month))
+            months << r.month;
+    std::sort(months.begin(), months.end(),
+              [](const QString& a, const QString& b) { return code_point_less(b, a); });
+    const QSignalBlocker quiet(f_month);
+    f_month->clear();
+    f_month->addItem(text("all_months"));
+    for (const QString& m : months) f_month->addItem(m, m);
+    f_month->setCurrentIndex(month_choice.isValid() ? std::max(0, f_month->findData(month_choice)) : 0);
+}
+
+void MainWindow::refresh_branches() {
+    const QVariant app_choice = f_branch_app->currentData();
+    std::vector<TableRow> rows;
+    for (const Row& r : build_rows(statements, true))
+        if (!app_choice.isValid() || r.app == app_choice.toString()) rows.push_back(line(r, true, true));
+    t_branch->fill(QStringList{text("app"), text("month"), text("branch")} + metric_headers(), rows);
 }
 
 void MainWindow::fill_monthly(std::vector<Row> rows) {

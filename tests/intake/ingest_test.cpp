@@ -374,3 +374,28 @@ TEST_F(IngestTest, ReadsAMrsoolOrdersWorkbookWithTheMonthOfItsFolder) {
     EXPECT_EQ(r.skipped[0].reason.text(), "unknown: XLSX: not a workbook (the file is no ZIP archive)");
     EXPECT_EQ(r.skipped[0].app, "");
 }
+
+// The program's own exports in a folder that is read are known by the creator they name, whatever they are
+// called, and leave no statement and no note; a file that only looks alike is read as before.
+TEST_F(IngestTest, TheProgramsOwnWorkbooksAndReportsAreLeftOutWithoutANote) {
+    const QByteArray own_core =
+        "<?xml version=\"1.0\"?><cp:coreProperties><dc:creator>Corvane 1.0.0"
+        "</dc:creator></cp:coreProperties>";
+    const QByteArray other_core = "<cp:coreProperties><dc:creator>Corvane</dc:creator></cp:coreProperties>";
+    write_zip(at("app-commissions.xlsx"), {{"[Content_Types].xml", "x"}, {"docProps/core.xml", own_core}});
+    write_zip(at("mrsool-orders.xlsx"), {{"docProps/core.xml", own_core}});  // not read as Mrsool's
+    write_zip(at("sales.xlsx"), {{"docProps/core.xml", other_core}});        // no version: not ours
+    // Qt writes the creator in UTF-16 after a byte order mark.
+    QByteArray utf16("\xFE\xFF", 2);
+    for (const char c : QByteArray("Corvane 2.3")) utf16.append('\0').append(c);
+    write_file(at("report.pdf"), "%PDF-1.4\n1 0 obj << /Creator (" + utf16 + ") >> endobj\n");
+    write_file(at("copy-of-report.pdf"), "%PDF-1.4\n1 0 obj << /Creator (Corvane 1.0.0) >> endobj\n");
+    write_file(at("invoice.pdf"), "%PDF-1.4\napp=jahez inv=7 /Creator (Other 1.0)\n");
+
+    const IngestResult r = read({dir.path()});
+    ASSERT_EQ(r.statements.size(), 1u);
+    EXPECT_EQ(r.statements[0].invoice_no, "7");
+    ASSERT_EQ(r.skipped.size(), 1u);
+    EXPECT_EQ(rel({r.skipped[0].file}), QStringList{"sales.xlsx"});
+    EXPECT_EQ(r.skipped[0].reason.code, SkipCode::orders);
+}

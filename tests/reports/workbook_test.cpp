@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "common/error.h"
+#include "model/branches.h"
 #include "shell/i18n.h"
 #include "support/locale.h"
 #include "support/print.h"
@@ -161,12 +162,16 @@ TEST(Workbook, ArabicWorkbookAsASpreadsheetReaderSeesIt) {
     EXPECT_EQ(shown_width(docs, "L"), 30.0);
 
     const QJsonObject notes = sheets[4].toObject();
-    EXPECT_EQ(cell(notes, "C1")["value"].toString(), "detail");
+    // Every text of the notes in Arabic, but a reader's own message after its lead-in.
+    EXPECT_EQ(cell(notes, "C1")["value"].toString(), QString::fromUtf8("التفاصيل"));
     EXPECT_EQ(cell(notes, "B2")["value"].toString(), tr("reason_orders"));
-    EXPECT_EQ(cell(notes, "C2")["value"].toString(), "orders");
+    EXPECT_EQ(cell(notes, "C2")["value"].toString(),
+              QString::fromUtf8("بيانات طلبات؛ تُؤخذ المبيعات من الفواتير"));
     EXPECT_EQ(cell(notes, "B3")["value"].toString(), tr("reason_duplicate"));
+    EXPECT_EQ(cell(notes, "C3")["value"].toString(), QString::fromUtf8("نسخة مطابقة تمامًا للملف a.pdf"));
     EXPECT_EQ(cell(notes, "B4")["value"].toString(), tr("reason_statement"));
-    EXPECT_EQ(cell(notes, "C4")["value"].toString(), "statement: Keeta: commission breakdown not found");
+    EXPECT_EQ(cell(notes, "C4")["value"].toString(),
+              QString::fromUtf8("رسالة القارئ: Keeta: commission breakdown not found"));
     EXPECT_EQ(shown_width(notes, "A"), 60.0);
     // After the files set aside, each document read that does not add up, with its figures.
     EXPECT_EQ(cell(notes, "A5")["value"].toString(), "keeta.pdf");
@@ -254,7 +259,7 @@ TEST(Workbook, LongTextsAreCutAndForbiddenCharactersReplaced) {
     const QString emoji = QString::fromUcs4(U"\U0001F600");
     const std::vector<Skipped> skipped = {
         {"/in/bad" + QString(QChar(0xFFFF)) + QChar(0xFFFE) + ".pdf",
-         {SkipCode::unknown, QString(32765 - 9, u'r') + emoji + "tail"},  // after "unknown: "
+         {SkipCode::unknown, QString(32765 - 18, u'r') + emoji + "tail"},  // after "reader's message: "
          ""},
     };
     const QString path = dir.filePath("odd.xlsx");
@@ -268,7 +273,7 @@ TEST(Workbook, LongTextsAreCutAndForbiddenCharactersReplaced) {
     EXPECT_EQ(cell(sheets[2].toObject(), "C2")["value"].toString(), "b" + bad + "c");
     const QJsonObject notes = sheets[4].toObject();
     EXPECT_EQ(cell(notes, "A2")["value"].toString(), "bad" + bad + bad + ".pdf");
-    EXPECT_EQ(cell(notes, "C2")["value"].toString(), "unknown: " + QString(32765 - 9, u'r') + "…");
+    EXPECT_EQ(cell(notes, "C2")["value"].toString(), "reader's message: " + QString(32765 - 18, u'r') + "…");
 }
 
 // More notes than a sheet has rows: the export fails and names the cell instead of dropping what is past
@@ -314,5 +319,61 @@ TEST(Workbook, AlertsAndWarningsInEachLanguage) {
         EXPECT_EQ(alert_text(over), c.over) << c.lang;
         EXPECT_EQ(alert_text(none), c.none) << c.lang;
         EXPECT_EQ(warning_text(vat), c.vat) << c.lang;
+    }
+}
+
+// Each detail a reader gives, in each language: the fixed ones from the catalogue with their names and
+// numbers kept, the damaged document's library words kept in brackets, and anything else after the
+// lead-in that says whose words they are.
+TEST(Workbook, AReasonsDetailReadsInTheUsersLanguage) {
+    struct Case {
+        const char* lang;
+        Reason reason;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"en", {SkipCode::duplicate, "identical copy of a b.pdf"}, "identical copy of a b.pdf"},
+        {"ar", {SkipCode::duplicate, "identical copy of a b.pdf"}, "نسخة مطابقة تمامًا للملف a b.pdf"},
+        {"fr", {SkipCode::duplicate, "same invoice number as x.pdf"}, "même numéro de facture que x.pdf"},
+        {"ar", {SkipCode::duplicate, "same document as p.pdf"}, "المستند نفسه في p.pdf"},
+        {"ar",
+         {SkipCode::unreadable, "no text layer (scanned PDF)"},
+         "لا توجد فيه طبقة نصية (ملف PDF ممسوح ضوئيًا)"},
+        {"fr", {SkipCode::unreadable, "bad zip"}, "archive ZIP endommagée ou invalide"},
+        {"ar", {SkipCode::unreadable, "the document is damaged (xref broken)"}, "المستند تالف (xref broken)"},
+        {"ar", {SkipCode::unreadable, "the document is damaged"}, "المستند تالف"},
+        {"en",
+         {SkipCode::unreadable, "page 12 cannot be read (bad object)"},
+         "page 12 cannot be read (bad object)"},
+        {"ar", {SkipCode::unreadable, "page 12 cannot be read"}, "تعذّرت قراءة الصفحة 12"},
+        {"fr",
+         {SkipCode::unreadable, "the document is too large to read (page 3)"},
+         "le document est trop grand pour être lu (page 3)"},
+        {"ar", {SkipCode::unreadable, "not a regular file"}, "ليس ملفًا عاديًا"},
+        {"ar", {SkipCode::unreadable, "the document is protected by a password"}, "المستند محمي بكلمة مرور"},
+        // The system's words, and a reader's, stay as they were said.
+        {"ar", {SkipCode::unreadable, "Permission denied: a.pdf"}, "رسالة النظام: Permission denied: a.pdf"},
+        {"fr",
+         {SkipCode::unknown, "Jahez: table not found", "jahez"},
+         "message du lecteur : Jahez: table not found"},
+        // A detail only starts like a fixed one: no match.
+        {"en", {SkipCode::unreadable, "bad zip entry 3"}, "system message: bad zip entry 3"},
+        // No detail: what the code means for this file.
+        {"ar", {SkipCode::unknown}, "لم يُتعرَّف على أي تطبيق في نص المستند"},
+        {"en", {SkipCode::summary}, "a summary of an invoice; the invoice itself is read instead"},
+    };
+    for (const Case& c : cases) {
+        LangGuard lang(c.lang);
+        EXPECT_EQ(reason_detail(c.reason), QString::fromUtf8(c.shown)) << c.lang << " " << c.shown;
+    }
+}
+
+// The branch of charges a document leaves unallocated is one stored text, shown in the reader's language.
+TEST(Workbook, TheUnallocatedBranchReadsInTheUsersLanguage) {
+    for (const char* code : {"ar", "en", "fr"}) {
+        LangGuard lang(code);
+        EXPECT_EQ(branch_name(UNALLOCATED_BRANCH), tr("unallocated")) << code;
+        EXPECT_EQ(branch_name(QString()), tr("unallocated")) << code;
+        EXPECT_EQ(branch_name("Riyadh"), "Riyadh") << code;
     }
 }

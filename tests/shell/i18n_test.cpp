@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QRegularExpression>
 #include <QSet>
+#include <tuple>
 
 namespace corvane {
 namespace {
@@ -29,7 +30,6 @@ TEST_F(I18n, CatalogueHoldsEveryKeyOnceWithThreeTexts) {
                               "clear",
                               "drop_here",
                               "reading",
-                              "read_done",
                               "tab_summary",
                               "tab_monthly",
                               "tab_branches",
@@ -87,7 +87,6 @@ TEST_F(I18n, CatalogueHoldsEveryKeyOnceWithThreeTexts) {
                               "reason_orders",
                               "reason_unknown",
                               "reason_unreadable",
-                              "dup_warning",
                               "export_done",
                               "nothing",
                               "export_failed",
@@ -138,7 +137,59 @@ TEST_F(I18n, CatalogueHoldsEveryKeyOnceWithThreeTexts) {
                               "over_contract_alerts_two",
                               "over_contract_alerts_few",
                               "over_contract_alerts_many",
-                              "over_contract_alerts_other"};
+                              "over_contract_alerts_other",
+                              "read_docs_zero",
+                              "read_docs_one",
+                              "read_docs_two",
+                              "read_docs_few",
+                              "read_docs_many",
+                              "read_docs_other",
+                              "set_aside_zero",
+                              "set_aside_one",
+                              "set_aside_two",
+                              "set_aside_few",
+                              "set_aside_many",
+                              "set_aside_other",
+                              "dup_warning_one",
+                              "dup_warning_two",
+                              "dup_warning_few",
+                              "dup_warning_many",
+                              "dup_warning_other",
+                              "detail_identical_copy",
+                              "detail_same_invoice_no",
+                              "detail_same_document",
+                              "detail_no_text_layer",
+                              "detail_bad_zip",
+                              "detail_not_pdf",
+                              "detail_empty_file",
+                              "detail_password",
+                              "detail_cannot_open",
+                              "detail_damaged",
+                              "detail_no_pages",
+                              "detail_page_unreadable",
+                              "detail_page_too_large",
+                              "detail_document_too_large",
+                              "detail_missing_file",
+                              "detail_not_a_file",
+                              "detail_no_app",
+                              "detail_summary",
+                              "detail_orders",
+                              "detail_message",
+                              "detail_system",
+                              "tip_shortcut",
+                              "a11y_language",
+                              "a11y_theme",
+                              "a11y_app_filter",
+                              "a11y_month_filter",
+                              "a11y_progress",
+                              "a11y_tabs",
+                              "a11y_chart",
+                              "a11y_chart_app",
+                              "a11y_list_separator",
+                              "a11y_chart_app_plain",
+                              "open_file",
+                              "open_folder",
+                              "open_failed"};
     for (const QString& k : keys) EXPECT_TRUE(has_key(k)) << k.toStdString();
 
     QSet<QString> seen;
@@ -151,10 +202,16 @@ TEST_F(I18n, CatalogueHoldsEveryKeyOnceWithThreeTexts) {
 }
 
 TEST_F(I18n, TranslationsKeepEveryPlaceholder) {
+    // A count's form for one, two or none may say its number in words ("مستندان", "One document"): only
+    // there may {n} be left out.
+    static const QRegularExpression worded(QStringLiteral("_(zero|one|two)$"));
     for (const auto& [key, texts] : catalogue()) {
-        const QSet<QString> english = placeholders(texts[1]);
-        EXPECT_EQ(placeholders(texts[0]), english) << key.toStdString() << " (ar)";
-        EXPECT_EQ(placeholders(texts[2]), english) << key.toStdString() << " (fr)";
+        QSet<QString> english = placeholders(texts[1]), arabic = placeholders(texts[0]),
+                      french = placeholders(texts[2]);
+        if (worded.match(key).hasMatch())
+            for (QSet<QString>* set : {&english, &arabic, &french}) set->remove(QStringLiteral("{n}"));
+        EXPECT_EQ(arabic, english) << key.toStdString() << " (ar)";
+        EXPECT_EQ(french, english) << key.toStdString() << " (fr)";
     }
 }
 
@@ -166,10 +223,6 @@ TEST_F(I18n, FixedTexts) {
         const char* expected;
     };
     const Case cases[] = {
-        {"en",
-         "read_done",
-         {{"s", "12"}, {"k", "3"}},
-         "12 documents read. 3 file(s) set aside (duplicate / summary / order data)."},
         {"fr", "reading", {{"a", "1"}, {"b", "4"}, {"n", "x.pdf"}}, "Lecture 1 sur 4 : x.pdf"},
         {"ar", "export_done", {{"p", "/tmp/r.xlsx"}}, "تم الحفظ: /tmp/r.xlsx"},
         {"ar", "tab_summary", {}, "الملخص"},
@@ -194,7 +247,7 @@ TEST_F(I18n, FixedTexts) {
 // The workbook's fixed headers are the same texts in every language.
 TEST_F(I18n, FixedHeadersReadTheSameInEveryLanguage) {
     const std::pair<const char*, const char*> cases[] = {
-        {"period_from", "من/From"}, {"period_to", "إلى/To"}, {"ex_vat", "Ex VAT"}, {"detail", "detail"}};
+        {"period_from", "من/From"}, {"period_to", "إلى/To"}, {"ex_vat", "Ex VAT"}};
     for (const auto& [key, text] : cases) {
         for (const char* code : {"ar", "en", "fr"}) {
             set_lang(code);
@@ -246,6 +299,27 @@ TEST_F(I18n, CountsTakeTheirLanguagesPluralForm) {
         EXPECT_EQ(tr_count("unbalanced_docs", c.n), QString::fromUtf8(c.text)) << c.lang << " " << c.n;
     }
     EXPECT_EQ(plural_form("de", 2), "two") << "an unknown code reads as Arabic, as set_lang does";
+
+    // The read's summary and the duplicate warning agree with their counts too; French says 0 in the
+    // singular.
+    const std::tuple<const char*, const char*, long long, const char*> more[] = {
+        {"ar", "read_docs", 0, "لم يُقرأ أي مستند."},
+        {"ar", "read_docs", 1, "قُرئ مستند واحد."},
+        {"ar", "read_docs", 3, "قُرئت 3 مستندات."},
+        {"ar", "read_docs", 11, "قُرئ 11 مستندًا."},
+        {"ar", "set_aside", 2, "استُبعد ملفان (مكرران أو ملخصان أو بيانات طلبات)."},
+        {"ar", "dup_warning", 5,
+         "جرى تجاهل 5 ملفات مكررة (وهي نسخ مطابقة تمامًا لملفات أخرى). راجع تبويب الملاحظات: إن كانت "
+         "فواتير مختلفة في الأصل، فنزّلها من التطبيق مرة أخرى."},
+        {"en", "read_docs", 1, "One document read."},
+        {"en", "set_aside", 0, "0 files set aside (duplicate / summary / order data)."},
+        {"fr", "read_docs", 0, "0 document lu."},
+        {"fr", "set_aside", 4, "4 fichiers écartés (doublons / résumés / commandes)."},
+    };
+    for (const auto& [code, key, n, text] : more) {
+        set_lang(code);
+        EXPECT_EQ(tr_count(key, n), QString::fromUtf8(text)) << code << " " << key << " " << n;
+    }
 }
 
 TEST_F(I18n, MissingKeyComesBackUnchanged) {

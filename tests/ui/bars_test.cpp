@@ -254,5 +254,46 @@ TEST(BarsPaint, TextsTakeTheColourOfTheLook) {
     app.setStyleSheet(QString());
 }
 
+// A screen reader hears what the picture shows: each app's share of sales and what makes it up, in the
+// chart's order, in the user's language; an app without sales is not in the chart, nor in its words.
+TEST(BarsDescription, SaysEachAppsShareAndItsCategories) {
+    test::test_app();
+    const std::vector<Row> rows = {
+        sold("jahez", 1150.0, {{"commission", 100.0}}),
+        sold("keeta", 2300.0, {{"commission", 200.0}, {"ads", 50.0}}),
+        sold("ninja", 1000.0, {{"other", -20.0}}),  // a credit only: a share, and no category
+        sold("chefz", std::nullopt, {{"commission", 10.0}}),
+    };
+    const QString lrm = QString(QChar(0x200E));
+    struct Case {
+        const char* lang;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"en",
+         {"Jahez: deductions " + lrm + "10.0% of sales, of which Commission " + lrm + "10.0%.",
+          "Keeta: deductions " + lrm + "12.5% of sales, of which Commission " + lrm + "10.0%, Ads " + lrm +
+              "2.5%.",
+          "Ninja: deductions " + lrm + "-2.3% of sales."}},
+        {"ar",
+         {QString::fromUtf8("جاهز: الخصومات ") + lrm + QString::fromUtf8("10.0% من المبيعات، منها العمولة ") +
+              lrm + "10.0%.",
+          QString::fromUtf8("كيتا: الخصومات ") + lrm + QString::fromUtf8("12.5% من المبيعات، منها العمولة ") +
+              lrm + QString::fromUtf8("10.0%، الإعلانات ") + lrm + "2.5%.",
+          QString::fromUtf8("نينجا: الخصومات ") + lrm + QString::fromUtf8("-2.3% من المبيعات.")}},
+    };
+    for (const Case& c : cases) {
+        set_lang(c.lang);
+        Bars chart;
+        EXPECT_EQ(chart.accessibleName(), tr("a11y_chart"));
+        EXPECT_EQ(chart.accessibleDescription(), tr("no_sales"));
+        chart.set_rows(rows);
+        EXPECT_EQ(chart.accessibleDescription().split('\n'), c.lines) << c.lang;
+        chart.set_rows({});
+        EXPECT_EQ(chart.accessibleDescription(), tr("no_sales"));
+    }
+    set_lang("ar");
+}
+
 }  // namespace
 }  // namespace corvane

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -108,8 +109,7 @@ TEST_F(WindowTest, ReadingTheSamplesFillsEveryTableTheFiltersAndTheChart) {
     for (const auto& [key, b] : w->btns) EXPECT_FALSE(b->isEnabled()) << key.toStdString();
     ASSERT_TRUE(wait_idle());
 
-    EXPECT_EQ(w->status->text(),
-              "11 documents read. 6 file(s) set aside (duplicate / summary / order data).");
+    EXPECT_EQ(w->status->text(), "11 documents read. 6 files set aside (duplicate / summary / order data).");
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(std::get<0>(progress.front()), 1);
     EXPECT_EQ(std::get<0>(progress.back()), std::get<1>(progress.back()));  // in file order, to the last
@@ -378,7 +378,7 @@ TEST_F(WindowTest, ExportWritesAWorkbookOrSaysWhyNot) {
                                const QString& filter) {
         ++asked;
         EXPECT_EQ(caption, "Export Excel");
-        EXPECT_EQ(proposed, "app-commissions.xlsx");
+        EXPECT_EQ(QFileInfo(proposed).fileName(), "app-commissions-2025-03.xlsx");
         EXPECT_EQ(filter, "Excel (*.xlsx)");
         return target;
     };
@@ -408,7 +408,7 @@ TEST_F(WindowTest, ExportWritesAWorkbookOrSaysWhyNot) {
     w->dialogs.save_file = [&](QWidget*, const QString& caption, const QString& proposed,
                                const QString& filter) {
         EXPECT_EQ(caption, "PDF report");
-        EXPECT_EQ(proposed, "app-commissions.pdf");
+        EXPECT_EQ(QFileInfo(proposed).fileName(), "app-commissions-2025-03.pdf");
         EXPECT_EQ(filter, "PDF (*.pdf)");
         return target;
     };
@@ -760,7 +760,7 @@ TEST_F(WindowTest, ADocumentThatDoesNotAddUpShowsInTheStatusLineAndTheNotesInEac
 
         QStringList status = w->status->text().split('\n');
         ASSERT_EQ(status.size(), 3) << w->status->text().toStdString();
-        EXPECT_EQ(status[0], tr("read_done", {{"s", "3"}, {"k", "1"}}));
+        EXPECT_EQ(status[0], tr_count("read_docs", 3) + ' ' + tr_count("set_aside", 1));
         EXPECT_EQ(status.mid(1), c.status);
 
         // A row for each document that does not add up, beside the alert and the file set aside.
@@ -796,7 +796,7 @@ TEST_F(WindowTest, NotesListAlertsThenDocumentsThatDoNotAddUpThenDuplicatesThenF
     for (int r = 0; r < 6; ++r) labels << cell(w->t_notes, r, 0);
     EXPECT_EQ(labels, (QStringList{ALERT_SIGN + "Alerts", "Does not add up", "Alerts", "Duplicate",
                                    "Duplicate", "Duplicate"}));
-    EXPECT_EQ(cell(w->t_notes, 2, 2), tr("dup_warning", {{"n", "3"}}));
+    EXPECT_EQ(cell(w->t_notes, 2, 2), tr_count("dup_warning", 3));
 }
 
 TEST_F(WindowTest, AJahezRateSetInTheSettingsDialogRaisesAJahezAlert) {

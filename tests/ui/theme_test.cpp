@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPushButton>
 #include <QStringList>
 #include <QTableView>
@@ -41,9 +42,9 @@ TEST(Theme, TheAccentStandsWhereverTheRulesAskForIt) {
         EXPECT_FALSE(sheet.contains(ACCENT_MARK)) << name.toStdString();
         EXPECT_FALSE(sheet.contains("@")) << name.toStdString();
         // Progress chunk, slider fill and handle; hover border, primary button, the selections of edits,
-        // combo lists and menus, the selected tab's colour and underline: 10 in both looks, the dark tool tip
-        // one more.
-        EXPECT_EQ(sheet.count("#F58A1F"), name == "dark" ? 11 : 10) << name.toStdString();
+        // combo lists and menus, the selected tab's colour and underline, the focus ring: 11 in both looks,
+        // the dark tool tip one more.
+        EXPECT_EQ(sheet.count("#F58A1F"), name == "dark" ? 12 : 11) << name.toStdString();
         EXPECT_TRUE(
             sheet.contains("QTabBar::tab:selected { color: #F58A1F; border-bottom: 2px solid #F58A1F; }\n"));
     }
@@ -83,6 +84,33 @@ TEST(Theme, QtReadsBothSheetsWithoutComplaint) {
         EXPECT_TRUE(g_warnings.isEmpty())
             << name.toStdString() << ": " << g_warnings.join(" / ").toStdString();
     }
+}
+
+// A primary button that waits for a read to end looks disabled: not in the accent, but dimmed towards the
+// look of a disabled plain button.
+TEST(Theme, ADisabledPrimaryButtonIsDimmedInBothLooks) {
+    QApplication& app = test::test_app();
+    for (const QString name : {"dark", "light"}) {
+        app.setStyleSheet(stylesheet(name));
+        QPushButton primary("Export"), plain("Add");
+        primary.setObjectName("primary");
+        const auto fill = [](QPushButton& b) {
+            b.resize(120, 32);
+            const QImage image = b.grab().toImage();
+            return image.pixelColor(image.width() / 2, 2);  // above the label, inside the border
+        };
+        const QColor enabled = fill(primary);
+        EXPECT_EQ(enabled, QColor(ACCENT)) << name.toStdString();
+        primary.setEnabled(false);
+        plain.setEnabled(false);
+        const QColor disabled = fill(primary), dim = fill(plain);
+        const auto distance = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue());
+        };
+        EXPECT_LT(distance(disabled, dim), distance(enabled, dim)) << name.toStdString();
+    }
+    app.setStyleSheet(QString());
 }
 
 }  // namespace
