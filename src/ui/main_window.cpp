@@ -65,6 +65,9 @@ QScrollArea* chart_area(QWidget* chart) {
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     area->setMinimumHeight(CHART_MIN_HEIGHT);
+    // The chart has nothing to do with the keys: Tab passes it by, and a screen reader hears the chart's own
+    // description rather than a nameless scroll area.
+    area->setFocusPolicy(Qt::NoFocus);
     return area;
 }
 

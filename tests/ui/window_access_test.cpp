@@ -172,7 +172,7 @@ TEST_F(AccessTest, EveryActionHasAStandardShortcutShownInItsTooltipAndTheKeysRun
 
     // During a read the disabled buttons take no keys.
     std::atomic<bool> release{false};
-    w->read_fn = [&](const std::vector<ListedFile>&, const Progress&) {
+    w->read_fn = [&](const std::vector<ListedFile>&, const Progress&, std::stop_token) {
         while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return IngestResult{};
     };
@@ -281,7 +281,7 @@ TEST_F(AccessTest, QtsOwnDialogsSpeakTheWindowsLanguage) {
 }
 
 TEST_F(AccessTest, ALanguageSwitchKeepsTheTabTheFiltersEachSortAndTheStatusLine) {
-    w->read_fn = [](const std::vector<ListedFile>&, const Progress&) {
+    w->read_fn = [](const std::vector<ListedFile>&, const Progress&, std::stop_token) {
         IngestResult r;
         r.statements = {invoice("keeta", "2025-03", 100, 1000.0), invoice("keeta", "2025-04", 50, 900.0),
                         invoice("jahez", "2025-04", 80, 800.0)};
@@ -295,7 +295,8 @@ TEST_F(AccessTest, ALanguageSwitchKeepsTheTabTheFiltersEachSortAndTheStatusLine)
     w->f_app->setCurrentIndex(w->f_app->findData("keeta"));
     w->f_month->setCurrentIndex(w->f_month->findData("2025-03"));
     w->f_branch_app->setCurrentIndex(w->f_branch_app->findData("jahez"));
-    w->t_sum->sortItems(1, Qt::AscendingOrder);
+    const int sales = 4;  // after the app and the three figures
+    w->t_sum->sortItems(sales, Qt::AscendingOrder);
     w->t_docs->sortItems(2, Qt::DescendingOrder);
 
     switch_language("fr");
@@ -305,7 +306,7 @@ TEST_F(AccessTest, ALanguageSwitchKeepsTheTabTheFiltersEachSortAndTheStatusLine)
     EXPECT_EQ(w->t_month->rowCount(), 1);
     EXPECT_EQ(w->f_branch_app->currentData().toString(), "jahez");
     EXPECT_EQ(column(w->t_branch, 0), QStringList{"Jahez"});
-    EXPECT_EQ(w->t_sum->horizontalHeader()->sortIndicatorSection(), 1);
+    EXPECT_EQ(w->t_sum->horizontalHeader()->sortIndicatorSection(), sales);
     EXPECT_EQ(w->t_sum->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(w->t_docs->horizontalHeader()->sortIndicatorSection(), 2);
     EXPECT_EQ(w->t_docs->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);

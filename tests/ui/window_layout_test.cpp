@@ -360,7 +360,7 @@ TEST_F(LayoutTest, AnEmptyWindowShowsADropZoneUntilSomethingIsRead) {
     }
 
     std::atomic<bool> release{false};
-    w->read_fn = [&](const std::vector<ListedFile>&, const Progress&) {
+    w->read_fn = [&](const std::vector<ListedFile>&, const Progress&, std::stop_token) {
         while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         IngestResult r;
         r.statements = {invoice("keeta", "2025-03", 100.0, 1000.0)};
@@ -378,7 +378,7 @@ TEST_F(LayoutTest, AnEmptyWindowShowsADropZoneUntilSomethingIsRead) {
     EXPECT_TRUE(zone_shown());
 
     // A read that sets every file aside shows the notes, which say why.
-    w->read_fn = [](const std::vector<ListedFile>&, const Progress&) {
+    w->read_fn = [](const std::vector<ListedFile>&, const Progress&, std::stop_token) {
         IngestResult r;
         r.skipped = {{"/in/orders.csv", {SkipCode::orders}, {}}};
         return r;
