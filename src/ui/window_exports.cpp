@@ -23,6 +23,12 @@ namespace {
 using window_detail::guarded;
 using window_detail::text;
 
+// A path as one left-to-right run (U+2066 … U+2069): in an Arabic line its slashes stay between its names
+// ("/home/a/b.xlsx", not "home/a/b.xlsx/").
+QString isolated(const QString& path) {
+    return QChar(0x2066) + path + QChar(0x2069);
+}
+
 // The settings member that holds the folder of the last export; the documents folder before the first.
 const QString LAST_EXPORT_DIR = QStringLiteral("last_export_dir");
 
@@ -83,7 +89,7 @@ QLayout* MainWindow::status_row() {
             guarded(status, [&] {
                 const QString target = folder ? QFileInfo(exported_).absolutePath() : exported_;
                 if (!open_url(QUrl::fromLocalFile(target)))
-                    status->setText(text("open_failed", {{QStringLiteral("p"), target}}));
+                    status->setText(text("open_failed", {{QStringLiteral("p"), isolated(target)}}));
             });
         });
     }
@@ -128,7 +134,7 @@ void MainWindow::export_with(const QString& path, const std::function<void()>& w
     }
     settings.set(LAST_EXPORT_DIR, QFileInfo(path).absolutePath());
     save_settings();
-    say([path] { return text("export_done", {{QStringLiteral("p"), path}}); }, path);
+    say([path] { return text("export_done", {{QStringLiteral("p"), isolated(path)}}); }, path);
 }
 
 void MainWindow::export_xlsx() {

@@ -389,7 +389,7 @@ TEST_F(WindowTest, ExportWritesAWorkbookOrSaysWhyNot) {
     w->statements = {invoice("keeta", "2025-03", 230, 1150.0)};
     w->refresh_all();
     w->export_xlsx();
-    EXPECT_EQ(w->status->text(), "Saved: " + target);
+    EXPECT_EQ(w->status->text(), "Saved: \u2066" + target + "\u2069");
     XlsxReader book(target);
     ASSERT_EQ(book.titles().size(), 5);
     EXPECT_EQ(book.titles()[0], "Summary");
@@ -414,7 +414,7 @@ TEST_F(WindowTest, ExportWritesAWorkbookOrSaysWhyNot) {
     };
     target = dir.filePath("report.pdf");
     w->export_pdf();
-    EXPECT_EQ(w->status->text(), "Saved: " + target);
+    EXPECT_EQ(w->status->text(), "Saved: \u2066" + target + "\u2069");
     QFile report(target);
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     EXPECT_TRUE(report.read(5) == "%PDF-");

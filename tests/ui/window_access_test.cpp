@@ -404,7 +404,8 @@ TEST_F(AccessTest, AnExportIsProposedWithItsPeriodInTheLastFolderAndOffersToOpen
     w->export_xlsx();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     EXPECT_EQ(proposed.value(0), QDir(documents).filePath("app-commissions-2025-03-to-2025-06.xlsx"));
-    EXPECT_EQ(w->status->text(), "Saved: " + target);
+    // The path reads in its own order in every direction.
+    EXPECT_EQ(w->status->text(), "Saved: \u2066" + target + "\u2069");
     ASSERT_FALSE(w->open_file_btn->isHidden());
     ASSERT_FALSE(w->open_folder_btn->isHidden());
     w->open_file_btn->click();
@@ -420,13 +421,13 @@ TEST_F(AccessTest, AnExportIsProposedWithItsPeriodInTheLastFolderAndOffersToOpen
     EXPECT_EQ(proposed.value(1), dir.filePath("out/app-commissions-2025-03-to-2025-06.pdf"));
     EXPECT_EQ(Settings(dir.filePath("settings.json")).text("last_export_dir"), dir.filePath("out"));
     switch_language("fr");
-    EXPECT_EQ(w->status->text(), QString::fromUtf8("Enregistré : ") + target);
+    EXPECT_EQ(w->status->text(), QString::fromUtf8("Enregistré : \u2066") + target + "\u2069");
     EXPECT_FALSE(w->open_file_btn->isHidden());
     EXPECT_EQ(w->open_file_btn->text(), "Ouvrir le fichier");
     // A viewer that cannot be started says so; another status hides the offer.
     w->open_url = [](const QUrl&) { return false; };
     w->open_file_btn->click();
-    EXPECT_EQ(w->status->text(), "Impossible d'ouvrir " + target);
+    EXPECT_EQ(w->status->text(), "Impossible d'ouvrir \u2066" + target + "\u2069");
     w->clear();
     EXPECT_TRUE(w->open_file_btn->isHidden());
 }
