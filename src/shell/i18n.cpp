@@ -165,6 +165,11 @@ constexpr Entry ENTRIES[] = {
      "Three ways to add them: drag files or a folder onto this window, or use “{files}” or “{folder}” above.",
      "Trois façons de les ajouter : glissez des fichiers ou un dossier sur cette fenêtre, ou utilisez "
      "« {files} » ou « {folder} » ci-dessus."},
+    // The monthly tab's chart: its title, and what hovering over a point shows.
+    {"trend_title", "نسبة الخصومات من المبيعات لكل تطبيق، شهرًا بشهر",
+     "Each app's deductions as a share of sales, month by month",
+     "Déductions de chaque application en % des ventes, mois par mois"},
+    {"trend_point", "{app} — {month}: {value}", "{app} — {month}: {value}", "{app} — {month} : {value}"},
     // The arrow points left in Arabic so that it still runs from the invoice text to the branch name.
     {"branch_map", "ربط الفروع (نص موجود في الفواتير ← اسم الفرع)",
      "Branch mapping (text found in invoices → branch name)",

@@ -27,6 +27,7 @@
 #include "ui/bridge.h"
 #include "ui/drop_zone.h"
 #include "ui/table.h"
+#include "ui/trend.h"
 
 class QApplication;
 
@@ -124,6 +125,8 @@ class MainWindow : public QMainWindow {
     Table* t_notes = nullptr;
     QComboBox* f_app = nullptr;
     QComboBox* f_month = nullptr;
+    // Each app's deductions month by month, above the monthly table; it follows the app filter.
+    Trend* trend = nullptr;
 
     QPushButton* button(const QString& key) const;
 
@@ -139,6 +142,7 @@ class MainWindow : public QMainWindow {
   private:
     void start_worker();
     // The monthly table from rows per app and month, kept by the filters; a row over its contract is marked.
+    // The trend chart takes the rows of the chosen app, every month.
     void fill_monthly(std::vector<Row> rows);
     // The exporters' common end: the status line says where the file went, or why it could not be written.
     void export_with(const QString& path, const std::function<void()>& write);
