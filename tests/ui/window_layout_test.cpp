@@ -357,6 +357,11 @@ TEST_F(LayoutTest, AnEmptyWindowShowsADropZoneUntilSomethingIsRead) {
         for (const char* key : {"add_files", "add_folder"})
             EXPECT_TRUE(ways.contains(QString(tr(key)).remove("..."))) << ways.toStdString();
         EXPECT_TRUE(w->drop_zone->what->text().contains(app_name("hungerstation")));
+        // Each text whole: as high as its wrapped lines need.
+        for (QLabel* label : {w->drop_zone->title, w->drop_zone->what, w->drop_zone->ways}) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            EXPECT_GT(label->width(), 300);
+        }
     }
 
     std::atomic<bool> release{false};
