@@ -151,7 +151,7 @@ constexpr Entry ENTRIES[] = {
      "Déposez ici les documents de vos applications de livraison"},
     {"empty_what",
      "فواتير PDF وتقارير الدفعات من {apps}، أو ملفات ZIP تضمّها، أو ملف طلبات {mrsool} بصيغة Excel، أو مجلدًا "
-     "كاملًا. المجلد الذي يحمل اسم شهر مثل 2025-03 يحدد شهر المستندات التي فيه.",
+     "كاملًا. المجلد الذي يحمل اسم شهر مثل \u20662025-03\u2069 يحدد شهر المستندات التي فيه.",
      "PDF invoices and payout reports of {apps}, ZIP archives of them, the {mrsool} orders workbook (Excel), "
      "or a whole folder. A folder named by a month, such as 2025-03, sets the month of the documents in it.",
      "Factures PDF et rapports de paiement de {apps}, archives ZIP qui les contiennent, classeur de "

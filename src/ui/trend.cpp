@@ -160,9 +160,11 @@ std::optional<std::pair<size_t, size_t>> nearest_point(const TrendLayout& layout
 }
 
 QString point_text(const TrendLayout::Series& series, const TrendLayout::Point& point) {
-    return tr(QStringLiteral("trend_point"), {{QStringLiteral("app"), app_name(series.app)},
-                                              {QStringLiteral("month"), point.month},
-                                              {QStringLiteral("value"), pct(point.value)}});
+    return tr(QStringLiteral("trend_point"),
+              {{QStringLiteral("app"), app_name(series.app)},
+               // isolated, or an Arabic text would show 2025-03 as 03-2025
+               {QStringLiteral("month"), QChar(0x2066) + point.month + QChar(0x2069)},
+               {QStringLiteral("value"), pct(point.value)}});
 }
 
 Trend::Trend(QWidget* parent) : QWidget(parent) {

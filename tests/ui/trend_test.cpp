@@ -167,7 +167,7 @@ TEST(TrendLayout, HoveringNearAPointNamesItsAppMonthAndShare) {
 
     set_lang("en");
     EXPECT_EQ(point_text(layout.series[1], layout.series[1].points[0]),
-              QString::fromUtf8("Keeta — 2025-02: \u200E20.0%"));
+              QString::fromUtf8("Keeta — \u20662025-02\u2069: \u200E20.0%"));
     set_lang("ar");
 
     // No month with sales: the no-sales text and nothing else.
