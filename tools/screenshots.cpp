@@ -1,13 +1,18 @@
-// Renders the window after reading a folder, in each look the README shows, to PNG files, with the settings
-// dialog and the PDF report of the same read (report-ar.pdf; scripts/screenshots turns its first page into
-// PNG), and the notes tab in both looks with an agreed Ninja rate of 5%, which the samples exceed:
+// Renders the window after reading a folder, maximised on a 1366×768 screen (the commonest laptop screen), in
+// each look the README shows, to PNG files: the summary in Arabic and in English, the monthly tab with each
+// app's trend in Arabic and in French, the window before anything is read, the notes tab in both looks with
+// an agreed Ninja rate of 5%, which the samples exceed, the settings dialog, and the PDF report of the same
+// read (report-ar.pdf; scripts/screenshots turns its first page into PNG):
 //   corvane-screenshots <folder> <out-dir>
-// Each picture is the real MainWindow, read through the worker as a user's drop would.
+// Each picture is the real MainWindow, read through the worker as a user's drop would. It renders offscreen,
+// on a screen of its own size whatever the machine's.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 
 #include "intake/ingest.h"
@@ -18,29 +23,53 @@
 
 using namespace corvane;
 
+namespace {
+
+// The screen the pictures are taken on: the commonest laptop screen.
+constexpr QSize SCREEN{1366, 768};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: corvane-screenshots <folder> <out-dir>\n");
         return 2;
     }
+    // The offscreen platform's screen, described in a file it reads at start.
+    QTemporaryDir home;
+    const QString screen_file = home.filePath(QStringLiteral("screen.json"));
+    {
+        QFile screen(screen_file);
+        if (!screen.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(screen_file));
+            return 1;
+        }
+        screen.write(
+            R"({"windowFrameMargins": false, "screens": [{"name": "laptop", "x": 0, "y": 0, "width": )" +
+            QByteArray::number(SCREEN.width()) + R"(, "height": )" + QByteArray::number(SCREEN.height()) +
+            R"(, "logicalDpi": 96, "logicalBaseDpi": 96}]})");
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen_file));
     int app_argc = 1;
     QApplication app(app_argc, argv);
     const QString folder = QFile::decodeName(argv[1]);
     const QDir out(QFile::decodeName(argv[2]));
     QDir().mkpath(out.path());
-    QTemporaryDir home;
 
     struct Shot {
         const char* lang;
         const char* theme;
-        int tab;
+        int tab;  // -1: nothing read
         const char* file;
         bool ninja_agreement = false;  // Ninja at 5%, so that its months show the contract alert's marks
     };
     const Shot shots[] = {
         {"ar", "dark", 0, "window-ar-dark.png"},
         {"en", "light", 0, "window-en-light.png"},
-        {"fr", "dark", 1, "window-fr-dark.png"},
+        // The monthly tab with each app's trend: months left to right in Arabic too.
+        {"ar", "dark", 1, "monthly-ar-dark.png"},
+        {"fr", "dark", 1, "monthly-fr-dark.png"},
+        {"ar", "dark", -1, "empty-ar-dark.png"},
         // The notes tab with a contract alert, marked in either look.
         {"ar", "dark", 4, "notes-ar-dark.png", true},
         {"en", "light", 4, "notes-en-light.png", true},
@@ -59,15 +88,15 @@ int main(int argc, char** argv) {
         set_cache_dir({});
         window.apply_look();
         window.build();
-        window.show();
-        window.read({folder});
+        window.showMaximized();
+        if (shot.tab >= 0) window.read({folder});
         QElapsedTimer timer;
         timer.start();
         while (window.reading() && timer.elapsed() < 60000) {
             QApplication::processEvents(QEventLoop::AllEvents, 50);
             QThread::msleep(10);
         }
-        window.tabs->setCurrentIndex(shot.tab);
+        window.tabs->setCurrentIndex(std::max(shot.tab, 0));
         for (int i = 0; i < 20; ++i) QApplication::processEvents();
         const QString path = out.filePath(QString::fromLatin1(shot.file));
         if (!window.grab().save(path)) {

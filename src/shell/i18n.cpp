@@ -140,7 +140,7 @@ constexpr Entry ENTRIES[] = {
      "Déposez ici les documents de vos applications de livraison"},
     {"empty_what",
      "فواتير PDF وتقارير الدفعات من {apps}، أو ملفات ZIP تضمّها، أو ملف طلبات {mrsool} بصيغة Excel، أو مجلدًا "
-     "كاملًا. المجلد الذي يحمل اسم شهر مثل 2025-03 يحدد شهر المستندات التي فيه.",
+     "كاملًا. المجلد الذي يحمل اسم شهر مثل \u20662025-03\u2069 يحدد شهر المستندات التي فيه.",
      "PDF invoices and payout reports of {apps}, ZIP archives of them, the {mrsool} orders workbook (Excel), "
      "or a whole folder. A folder named by a month, such as 2025-03, sets the month of the documents in it.",
      "Factures PDF et rapports de paiement de {apps}, archives ZIP qui les contiennent, classeur de "
@@ -154,6 +154,11 @@ constexpr Entry ENTRIES[] = {
      "Three ways to add them: drag files or a folder onto this window, or use “{files}” or “{folder}” above.",
      "Trois façons de les ajouter : glissez des fichiers ou un dossier sur cette fenêtre, ou utilisez "
      "« {files} » ou « {folder} » ci-dessus."},
+    // The monthly tab's chart: its title, and what hovering over a point shows.
+    {"trend_title", "نسبة الخصومات من المبيعات لكل تطبيق، شهرًا بشهر",
+     "Each app's deductions as a share of sales, month by month",
+     "Déductions de chaque application en % des ventes, mois par mois"},
+    {"trend_point", "{app} — {month}: {value}", "{app} — {month}: {value}", "{app} — {month} : {value}"},
     // The arrow points left in Arabic so that it still runs from the invoice text to the branch name.
     {"branch_map", "ربط الفروع (نص موجود في الفواتير ← اسم الفرع)",
      "Branch mapping (text found in invoices → branch name)",

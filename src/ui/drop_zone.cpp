@@ -1,5 +1,6 @@
 #include "ui/drop_zone.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -28,7 +29,6 @@ QLabel* text_label(const QString& text, bool hint) {
     auto* label = new QLabel(text);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setMaximumWidth(TEXT_WIDTH);
     label->setTextFormat(Qt::PlainText);
     if (hint) label->setObjectName(QStringLiteral("hint"));
     return label;
@@ -45,7 +45,6 @@ DropZone::DropZone(const QString& add_files, const QString& add_folder, QWidget*
     title->setTextFormat(Qt::RichText);
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
-    title->setMaximumWidth(TEXT_WIDTH);
     what = text_label(
         corvane::tr(QStringLiteral("empty_what"),
                     {{QStringLiteral("apps"), names.join(corvane::tr(QStringLiteral("list_separator")))},
@@ -56,10 +55,22 @@ DropZone::DropZone(const QString& add_files, const QString& add_folder, QWidget*
                                                    {QStringLiteral("folder"), button_name(add_folder)}}),
         false);
 
+    // The texts in a centred column of a readable width; each label takes the column's width, so that its
+    // lines wrap there and it is as high as they need.
+    auto* column = new QWidget;
+    column->setMaximumWidth(TEXT_WIDTH);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* texts = new QVBoxLayout(column);
+    texts->setSpacing(MARGIN);
+    for (QLabel* label : {title, what, ways}) texts->addWidget(label);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(column);
+    row->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2 * MARGIN, 2 * MARGIN, 2 * MARGIN, 2 * MARGIN);
     layout->addStretch();
-    for (QLabel* label : {title, what, ways}) layout->addWidget(label, 0, Qt::AlignHCenter);
+    layout->addLayout(row);
     layout->addStretch();
 }
 

@@ -220,6 +220,8 @@ void MainWindow::build() {
     filters->addWidget(f_month);
     filters->addStretch();
     monthly_layout->addLayout(filters);
+    trend = new Trend;
+    monthly_layout->addWidget(trend);
     t_month = new Table;
     t_month->freeze_columns(2);  // the app and the month
     monthly_layout->addWidget(t_month, 1);

@@ -31,6 +31,7 @@
 #include "ui/bridge.h"
 #include "ui/drop_zone.h"
 #include "ui/table.h"
+#include "ui/trend.h"
 
 class QApplication;
 
@@ -151,6 +152,8 @@ class MainWindow : public QMainWindow {
     // The proposed name of an export ("app-commissions-2025-03-to-2025-09.xlsx"): the months of the
     // statements, first to last, or the bare name when none has a month.
     static QString export_name(const std::vector<Statement>& statements, const QString& extension);
+    // Each app's deductions month by month, above the monthly table; it follows the app filter.
+    Trend* trend = nullptr;
 
     QPushButton* button(const QString& key) const;
 
@@ -181,6 +184,7 @@ class MainWindow : public QMainWindow {
     void fill_month_filter(const std::vector<Row>& monthly);
     void start_worker();
     // The monthly table from rows per app and month, kept by the filters; a row over its contract is marked.
+    // The trend chart takes the rows of the chosen app, every month.
     void fill_monthly(std::vector<Row> rows);
     // The exporters' common end: the status line says where the file went, or why it could not be written.
     void export_with(const QString& path, const std::function<void()>& write);

@@ -219,10 +219,11 @@ void MainWindow::refresh_branches() {
 
 void MainWindow::fill_monthly(std::vector<Row> rows) {
     const QVariant app_choice = f_app->currentData(), month_choice = f_month->currentData();
-    std::erase_if(rows, [&](const Row& r) {
-        return (app_choice.isValid() && r.app != app_choice.toString()) ||
-               (month_choice.isValid() && r.month != month_choice.toString());
-    });
+    if (app_choice.isValid())
+        std::erase_if(rows, [&](const Row& r) { return r.app != app_choice.toString(); });
+    trend->set_rows(rows);  // a trend over one month would be a dot: the month filter is the table's alone
+    if (month_choice.isValid())
+        std::erase_if(rows, [&](const Row& r) { return r.month != month_choice.toString(); });
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         if (a.month != b.month) return code_point_less(b.month, a.month);
         return code_point_less(b.app, a.app);

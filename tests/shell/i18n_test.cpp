@@ -104,6 +104,8 @@ TEST_F(I18n, CatalogueHoldsEveryKeyOnceWithThreeTexts) {
                               "empty_title",
                               "empty_what",
                               "empty_ways",
+                              "trend_title",
+                              "trend_point",
                               "branch_map",
                               "save",
                               "cancel",

@@ -357,6 +357,11 @@ TEST_F(LayoutTest, AnEmptyWindowShowsADropZoneUntilSomethingIsRead) {
         for (const char* key : {"add_files", "add_folder"})
             EXPECT_TRUE(ways.contains(QString(tr(key)).remove("..."))) << ways.toStdString();
         EXPECT_TRUE(w->drop_zone->what->text().contains(app_name("hungerstation")));
+        // Each text whole: as high as its wrapped lines need.
+        for (QLabel* label : {w->drop_zone->title, w->drop_zone->what, w->drop_zone->ways}) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            EXPECT_GT(label->width(), 300);
+        }
     }
 
     std::atomic<bool> release{false};
@@ -387,4 +392,39 @@ TEST_F(LayoutTest, AnEmptyWindowShowsADropZoneUntilSomethingIsRead) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->reading(); }, 10000));
     EXPECT_TRUE(tabs_shown());
     EXPECT_EQ(w->t_notes->rowCount(), 1);
+}
+
+// The monthly tab's trend chart shows the app the filter chooses, or every app, over every month: the month
+// filter narrows the table alone.
+TEST_F(LayoutTest, TheTrendChartFollowsTheAppFilter) {
+    w->statements = {invoice("jahez", "2025-01", 100.0, 1000.0), invoice("jahez", "2025-02", 120.0, 1000.0),
+                     invoice("keeta", "2025-02", 200.0, 2300.0),
+                     invoice("keeta", "2025-03", 50.0, std::nullopt)};
+    w->refresh_all();
+    w->resize(1200, 700);
+    const auto shown = [&] {
+        std::vector<std::pair<QString, int>> out;  // app, points
+        for (const auto& s : w->trend->layout_now().series) out.emplace_back(s.app, int(s.points.size()));
+        return out;
+    };
+    using Shown = std::vector<std::pair<QString, int>>;
+    EXPECT_EQ(shown(), (Shown{{"jahez", 2}, {"keeta", 1}}));
+    EXPECT_EQ(w->trend->layout_now().months, (std::vector<QString>{"2025-01", "2025-02"}));
+
+    w->f_app->setCurrentIndex(w->f_app->findData("keeta"));
+    EXPECT_EQ(shown(), (Shown{{"keeta", 1}}));
+    w->f_month->setCurrentIndex(w->f_month->findData("2025-03"));
+    EXPECT_EQ(shown(), (Shown{{"keeta", 1}}));
+    EXPECT_EQ(w->t_month->rowCount(), 1);
+    w->f_app->setCurrentIndex(0);
+    EXPECT_EQ(shown(), (Shown{{"jahez", 2}, {"keeta", 1}}));
+
+    // The trend stands between the filters and the table, which keeps the rest of the tab.
+    w->setWindowState(Qt::WindowNoState);
+    w->show();
+    w->tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(w->trend->height(), trend::PREFERRED_HEIGHT);
+    EXPECT_LT(w->trend->geometry().bottom(), w->t_month->geometry().top());
+    EXPECT_GT(w->t_month->height(), w->trend->height());
 }
