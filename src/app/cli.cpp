@@ -1,7 +1,5 @@
 #include "app/cli.h"
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <cerrno>
@@ -12,7 +10,7 @@
 #include <optional>
 
 #include "common/error.h"
-#include "common/small_file.h"
+#include "common/native_file.h"
 #include "intake/ingest.h"
 #include "reports/report_loader.h"
 #include "reports/workbook.h"
@@ -31,7 +29,7 @@ bool is_workbook(int fd) {
     int err = 0;
     zip_t* z = zip_fdopen(fd, 0, &err);
     if (!z) {
-        ::close(fd);
+        close_fd(fd);
         return false;
     }
     const ZipArchive archive(z);
@@ -43,12 +41,11 @@ bool is_report_file(int fd) {
     QByteArray head(REPORT_HEAD_BYTES, '\0');
     qsizetype got = 0;
     while (got < head.size()) {
-        const ssize_t n = ::read(fd, head.data() + got, static_cast<size_t>(head.size() - got));
-        if (n < 0 && errno == EINTR) continue;
+        const long long n = read_fd(fd, head.data() + got, static_cast<size_t>(head.size() - got));
         if (n <= 0) break;
         got += n;
     }
-    ::close(fd);
+    close_fd(fd);
     head.truncate(got);
     return is_report(head);
 }
@@ -72,7 +69,7 @@ std::optional<QString> refuse_target(const std::filesystem::path& in, const QStr
                                       : QStringLiteral("is not an Excel workbook");
     // Opened without blocking, so that a named pipe in its place cannot stop the run.
     bool special = false;
-    const int fd = open_regular(out.c_str(), &special);
+    const int fd = open_regular(out, &special);
     if (special) return wrong_kind;
     if (fd < 0) {
         // Nothing there (or no folder for it): the writer makes the file, or says why it cannot.

@@ -9,6 +9,7 @@
 
 #include "app/cli.h"
 #include "app/window_loader.h"
+#include "common/native_file.h"
 #include "shell/build_info.h"
 
 int main(int argc, char** argv) {
@@ -21,12 +22,13 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
     mallopt(M_TRIM_THRESHOLD, 32 << 20);
 #endif
+    const std::vector<std::filesystem::path> native = native_arguments(argc, argv);
     QStringList args;
-    for (int i = 1; i < argc; ++i) args << QFile::decodeName(argv[i]);
+    for (const std::filesystem::path& arg : native) args << shown_path(arg);
     switch (choose_mode(args)) {
         case Mode::Analyze:
             // The folder by the argument's own bytes: a name that is no UTF-8 would not survive a QString.
-            return cli_analyze(listed_native(argv[2]), args[2], std::cout, std::cerr);
+            return cli_analyze(listed_native(native[1]), args[2], std::cout, std::cerr);
         case Mode::Help:
             std::cout << usage_text() << std::flush;
             return std::cout ? 0 : 1;

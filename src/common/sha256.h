@@ -1,4 +1,5 @@
-// SHA-256 fed in blocks, through OpenSSL (about ten times the speed of Qt's own hash here).
+// SHA-256 fed in blocks, through OpenSSL on Linux (about ten times the speed of Qt's own hash here) and the
+// system's own cryptography library on Windows.
 #pragma once
 
 #include <QString>

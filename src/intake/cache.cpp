@@ -177,7 +177,7 @@ void store_entry(const QString& path, const QByteArray& bytes) {
     if (!tmp.open() || tmp.write(bytes) != bytes.size() || !tmp.flush()) return;
     tmp.close();
     std::error_code ec;
-    std::filesystem::rename(native_path(tmp.fileName()), native_path(path), ec);
+    replace_file(native_path(tmp.fileName()), native_path(path), ec);
     if (!ec) tmp.setAutoRemove(false);
 }
 

@@ -1,6 +1,3 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +6,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/native_file.h"
 #include "common/sha256.h"
 #include "common/small_file.h"
 #include "intake/ingest.h"
@@ -24,10 +22,6 @@ namespace {
 // more than the hashing itself.
 constexpr size_t HASH_BLOCK = 1 << 16;
 
-QString shown_name(const fs::path& p) {
-    return QFile::decodeName(QByteArray::fromStdString(p.native()));
-}
-
 QString join(const QString& folder, const QString& name) {
     if (folder.endsWith(u'/')) return folder + name;
     return folder + u'/' + name;
@@ -39,7 +33,7 @@ void walk(const ListedFile& folder, Listing& out) {
     fs::directory_iterator it(folder.native, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const fs::directory_entry& entry = *it;
-        ListedFile listed{entry.path(), join(folder.shown, shown_name(entry.path().filename()))};
+        ListedFile listed{entry.path(), join(folder.shown, shown_path(entry.path().filename()))};
         // A link to a folder is neither a file nor walked; any other entry that is no folder is a file.
         std::error_code e1;
         if (entry.is_directory(e1)) {
@@ -68,12 +62,8 @@ void walk(const ListedFile& folder, Listing& out) {
 
 }  // namespace
 
-fs::path native_path(const QString& path) {
-    return fs::path(QFile::encodeName(path).toStdString());
-}
-
 ListedFile listed_native(const fs::path& native) {
-    return {native, shown_name(native)};
+    return {native, shown_path(native)};
 }
 
 std::vector<ListedFile> listed_paths(const QStringList& paths) {
@@ -101,23 +91,23 @@ Listing iter_files(const std::vector<ListedFile>& paths) {
 
 QString file_hash(const fs::path& file, QByteArray* keep, qint64 keep_max) {
     const auto fail = [&](int code) {
-        return Error(QString::fromLocal8Bit(std::strerror(code)) + ": " + shown_name(file));
+        return Error(QString::fromLocal8Bit(std::strerror(code)) + ": " + shown_path(file));
     };
     bool special = false;
-    const int fd = open_regular(file.c_str(), &special);
+    const int fd = open_regular(file, &special);
     if (special) throw Error(QStringLiteral("not a regular file"));
     if (fd < 0) throw fail(errno);
     struct Closer {
         int fd;
-        ~Closer() { ::close(fd); }
+        ~Closer() { close_fd(fd); }
     } closer{fd};
 
     if (keep) {
         keep->clear();
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || st.st_size > keep_max) keep = nullptr;
+        const std::optional<long long> size = fd_size(fd);
+        if (!size || *size > keep_max) keep = nullptr;
         // One byte more than the file holds, so that the read that finds its end needs no new room.
-        if (keep) keep->reserve(static_cast<qsizetype>(st.st_size) + 1);
+        if (keep) keep->reserve(static_cast<qsizetype>(*size) + 1);
     }
     char block[HASH_BLOCK];
     Sha256 sha;
@@ -127,11 +117,8 @@ QString file_hash(const fs::path& file, QByteArray* keep, qint64 keep_max) {
         const bool into_keep = keep && keep->capacity() - keep->size() > 0;
         char* to = into_keep ? keep->data() + keep->size() : block;
         const size_t room = into_keep ? static_cast<size_t>(keep->capacity() - keep->size()) : sizeof block;
-        const ssize_t n = ::read(fd, to, room);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw fail(errno);
-        }
+        const long long n = read_fd(fd, to, room);
+        if (n < 0) throw fail(errno);
         if (n == 0) break;
         sha.update(to, static_cast<size_t>(n));
         if (into_keep) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/native_file.h"
 #include "common/threads.h"
 #include "model/statement.h"
 #include "parsers/dispatch.h"
@@ -31,9 +32,6 @@ struct ListedFile {
     std::filesystem::path native;
     QString shown;
 };
-
-// The native name of a path given as text: a path the user gave, or a temporary file of ours.
-std::filesystem::path native_path(const QString& path);
 
 // A path as the system names it (the bytes of a command-line argument), shown with U+FFFD for bytes that
 // are no UTF-8.

@@ -27,7 +27,7 @@ bool own_report(const std::filesystem::path& path) {
 
 bool own_workbook(const std::filesystem::path& path) {
     int error = 0;
-    const ZipArchive archive(zip_open(path.c_str(), ZIP_RDONLY, &error));
+    const ZipArchive archive(zip_open_native(path, ZIP_RDONLY, &error));
     if (!archive) return false;
     const zip_int64_t index = zip_name_locate(archive.get(), "docProps/core.xml", 0);
     zip_stat_t stat;

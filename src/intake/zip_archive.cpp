@@ -2,9 +2,6 @@
 
 #include "xlsx/zip_handles.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -14,6 +11,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "common/native_file.h"
 #include "common/sha256.h"
 #include "common/text.h"
 
@@ -123,10 +121,11 @@ std::vector<Span> entry_spans(const std::filesystem::path& file) {
     constexpr qint64 END_RECORD = 22, MAX_COMMENT = 0xffff, LOCATOR = 20, END64_RECORD = 56;
     constexpr quint64 ENTRY = 46, LOCAL = 30, ALL_ONES = 0xffffffff;
     QFile f;  // opened by the name's own bytes, which a QString cannot always hold
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    bool special = false;
+    const int fd = open_regular(file, &special);
     if (fd < 0) return {};
     if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+        close_fd(fd);
         return {};
     }
     const quint64 size = static_cast<quint64>(f.size());
@@ -235,7 +234,7 @@ void read_zip(const ListedFile& file, const PdfReader& read_pdf, IngestResult& o
         return;
     }
     int open_error = 0;
-    ZipArchive archive(zip_open(file.native.c_str(), ZIP_RDONLY, &open_error));
+    ZipArchive archive(zip_open_native(file.native, ZIP_RDONLY, &open_error));
     if (!archive) {
         out.skipped.push_back(bad_zip);
         return;

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "common/error.h"
+#include "common/native_file.h"
 #include "common/text.h"
 #include "parsers/apps.h"
 #include "parsers/toolkit.h"
@@ -30,8 +31,7 @@ std::optional<QString> detect_app(const QString& text) {
 }
 
 PdfResult parse_pdf(const QString& path, const QString& display) {
-    return parse_pdf(std::filesystem::path(QFile::encodeName(path).toStdString()),
-                     display.isEmpty() ? path : display);
+    return parse_pdf(native_path(path), display.isEmpty() ? path : display);
 }
 
 PdfResult parse_pdf(const std::filesystem::path& file, const QString& display) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "common/error.h"
+#include "common/native_file.h"
 #include "common/numbers.h"
 #include "model/branches.h"
 #include "parsers/toolkit.h"
@@ -65,7 +66,7 @@ struct Branch {
 }  // namespace
 
 std::vector<Statement> parse_mrsool_xlsx(const QString& source, const QString& shown) {
-    return parse_mrsool_xlsx(std::filesystem::path(QFile::encodeName(source).toStdString()), shown);
+    return parse_mrsool_xlsx(native_path(source), shown);
 }
 
 std::vector<Statement> parse_mrsool_xlsx(const std::filesystem::path& source, const QString& shown) {

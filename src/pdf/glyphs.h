@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/native_file.h"
 #include "pdf/lines.h"
 
 namespace corvane {
@@ -25,7 +26,7 @@ void read_glyphs(const std::filesystem::path& file, const std::function<void(Pag
 
 // The same for a file named as text.
 inline void read_glyphs(const QString& path, const std::function<void(PageGlyphs&&)>& page_done) {
-    read_glyphs(std::filesystem::path(QFile::encodeName(path).toStdString()), page_done);
+    read_glyphs(native_path(path), page_done);
 }
 
 // The same for a document held in memory (`bytes` are a whole file's).

@@ -590,7 +590,13 @@ void read_glyphs(const std::filesystem::path& file, const std::function<void(Pag
 
     ensure_poppler();
     MessageScope scope;
+#ifdef _WIN32
+    // poppler opens a wide name with the wide-name calls; a narrow one would pass the ANSI code page.
+    std::wstring name = file.native();
+    PDFDoc doc(name.data(), static_cast<int>(name.size()));
+#else
     PDFDoc doc(std::make_unique<GooString>(file.native()));
+#endif
     const auto pdf_like = [&] { return looks_like_pdf(file); };
     read_document(doc, scope, pdf_like, page_done);
 }

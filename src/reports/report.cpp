@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "common/error.h"
+#include "common/native_file.h"
 #include "common/numbers.h"
 #include "common/write_error.h"
 #include "reports/workbook.h"
@@ -231,8 +232,7 @@ QString to_pdf(const QString& path, const std::vector<Statement>& statements, co
     if (!failure) failure = unfinished(part);
     if (!failure) {
         std::error_code ec;
-        std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(path).toStdString(),
-                                ec);
+        replace_file(native_path(part), native_path(path), ec);
         if (ec) {
             failure = QString::fromLocal8Bit(ec.message().c_str());
             system = ec;

@@ -1,7 +1,9 @@
 #include "reports/workbook.h"
 
 #include <locale.h>
+
 #include <xlsxwriter.h>
+#include <string>
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -16,6 +18,7 @@
 #include <optional>
 
 #include "common/error.h"
+#include "common/native_file.h"
 #include "common/numbers.h"
 #include "common/text.h"
 #include "common/write_error.h"
@@ -123,6 +126,26 @@ QString cell_name(lxw_row_t row, lxw_col_t col) {
 // libxlsxwriter prints every number of the file (values, widths, margins) with the C library, which follows
 // the locale the window's toolkit turns on: a German desktop would write "12345,5", which spreadsheet
 // readers refuse. The writing thread uses the C locale while this lives; other threads keep theirs.
+#ifdef _WIN32
+// Windows' C runtime has no uselocale: the thread takes a locale of its own, set to C, and gives it back.
+class CLocaleOnThisThread {
+  public:
+    CLocaleOnThisThread() : mode_(_configthreadlocale(_ENABLE_PER_THREAD_LOCALE)) {
+        if (const char* now = std::setlocale(LC_ALL, nullptr)) previous_ = now;
+        std::setlocale(LC_ALL, "C");
+    }
+    ~CLocaleOnThisThread() {
+        if (!previous_.empty()) std::setlocale(LC_ALL, previous_.c_str());
+        if (mode_ != -1) _configthreadlocale(mode_);
+    }
+    CLocaleOnThisThread(const CLocaleOnThisThread&) = delete;
+    CLocaleOnThisThread& operator=(const CLocaleOnThisThread&) = delete;
+
+  private:
+    int mode_;
+    std::string previous_;
+};
+#else
 class CLocaleOnThisThread {
   public:
     CLocaleOnThisThread()
@@ -139,6 +162,7 @@ class CLocaleOnThisThread {
     locale_t c_;
     locale_t previous_;
 };
+#endif
 
 // Every call that can fail is checked: a cell the writer refuses would otherwise leave a quiet gap in a
 // workbook that looks whole. A failure throws Error with the place and the writer's reason.
@@ -455,18 +479,18 @@ QString to_excel(const QString& path, const std::vector<Statement>& statements,
 
     // Written beside the target under a name of its own and renamed when whole, so that a failure
     // never leaves a damaged file that looks like a workbook.
-    const std::filesystem::path target(QFile::encodeName(path).toStdString());
+    const std::filesystem::path target = native_path(path);
     std::filesystem::path part = target;
     part += ".part-" + std::to_string(QRandomGenerator::global()->generate());
     // The writer reports a path it cannot create only in general terms; ask the system first.
-    if (std::FILE* probe = std::fopen(part.c_str(), "wb")) {
+    if (std::FILE* probe = open_for_writing(part)) {
         std::fclose(probe);
     } else {
         throw WriteError(path, last_system_error());
     }
     std::optional<WriteError> failure;
     try {
-        Writer w(part.string());
+        Writer w(library_path(part));
         w.sheet(tr("tab_summary"), row_columns(), row_cells(totals_by_app(monthly)));
         w.sheet(tr("tab_monthly"), row_columns(), row_cells(monthly));
         w.sheet(tr("tab_branches"), row_columns(), row_cells(branches));
@@ -514,7 +538,7 @@ QString to_excel(const QString& path, const std::vector<Statement>& statements,
     }
     std::error_code ec;
     if (!failure) {
-        std::filesystem::rename(part, target, ec);
+        replace_file(part, target, ec);
         if (ec) failure = WriteError(path, ec);
     }
     if (failure) {

@@ -113,9 +113,12 @@ QString data_dir() {
 }
 
 QString data_dir_in(const QString& base) {
-    // An installed program (its files in ../share/corvane beside bin/) keeps its data in the user's profile:
-    // run as root it could otherwise create /usr/bin/data, which no package owns.
-    const bool installed = QFileInfo(QDir(base).filePath(QStringLiteral("../share/corvane"))).isDir();
+    // An installed program keeps its data in the user's profile. On Linux its files lie in ../share/corvane
+    // beside bin/: run as root it could otherwise create /usr/bin/data, which no package owns. On Windows
+    // the installer leaves a file "installed" beside the program: a per-user install's folder can be
+    // written, but uninstalling must not take the owner's settings and cache with it.
+    const bool installed = QFileInfo(QDir(base).filePath(QStringLiteral("../share/corvane"))).isDir() ||
+                           QFileInfo(QDir(base).filePath(QStringLiteral("installed"))).isFile();
     const QString own = QDir(base).filePath(QStringLiteral("data"));
     if (!installed && writable_dir(own)) return own;
     const QString appdata = qEnvironmentVariable("APPDATA");

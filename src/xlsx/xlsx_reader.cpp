@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "common/error.h"
+#include "common/native_file.h"
 #include "common/numbers.h"
 #include "common/text.h"
 
@@ -439,15 +440,14 @@ struct XlsxReader::Impl {
     }
 };
 
-XlsxReader::XlsxReader(const QString& path, XlsxLimits limits)
-    : XlsxReader(std::filesystem::path(QFile::encodeName(path).toStdString()), limits) {}
+XlsxReader::XlsxReader(const QString& path, XlsxLimits limits) : XlsxReader(native_path(path), limits) {}
 
 XlsxReader::XlsxReader(const std::filesystem::path& file, XlsxLimits limits)
     : impl_(std::make_unique<Impl>()) {
-    impl_->path = QFile::decodeName(QByteArray::fromStdString(file.native()));
+    impl_->path = shown_path(file);
     impl_->limits = limits;
     int code = 0;
-    zip_t* z = zip_open(file.c_str(), ZIP_RDONLY, &code);
+    zip_t* z = zip_open_native(file, ZIP_RDONLY, &code);
     if (!z) {
         if (code == ZIP_ER_NOZIP) fail(QStringLiteral("not a workbook (the file is no ZIP archive)"));
         fail(QStringLiteral("cannot open the workbook (%1)").arg(zip_error_text(code)));

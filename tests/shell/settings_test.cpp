@@ -310,14 +310,19 @@ TEST(DataDir, UnwritableBaseFallsBackToProfile) {
 }
 
 TEST(DataDir, AnInstalledProgramKeepsItsDataInTheProfileEvenWhenItsFolderIsWritable) {
-    EnvGuard guard({"APPDATA", "HOME"});
-    QTemporaryDir tmp;
-    QDir().mkpath(tmp.filePath("usr/bin"));
-    QDir().mkpath(tmp.filePath("usr/share/corvane/assets"));
-    qunsetenv("APPDATA");
-    qputenv("HOME", tmp.filePath("home").toUtf8());
-    EXPECT_EQ(data_dir_in(tmp.filePath("usr/bin")), tmp.filePath("home/Corvane"));
-    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("usr/bin/data")));
+    EnvGuard guard({"APPDATA"});
+    // A Linux package beside ../share/corvane; the Windows installer's marker beside the program.
+    for (const bool package : {true, false}) {
+        QTemporaryDir tmp;
+        QDir().mkpath(tmp.filePath("usr/bin"));
+        if (package)
+            QDir().mkpath(tmp.filePath("usr/share/corvane/assets"));
+        else
+            write_all(tmp.filePath("usr/bin/installed"), "");
+        qputenv("APPDATA", tmp.filePath("roaming").toUtf8());
+        EXPECT_EQ(data_dir_in(tmp.filePath("usr/bin")), tmp.filePath("roaming/Corvane")) << package;
+        EXPECT_FALSE(QFileInfo::exists(tmp.filePath("usr/bin/data"))) << package;
+    }
 }
 
 TEST(DataDir, BaseIsTheExecutablesFolderWhereverWeRunFrom) {
