@@ -22,9 +22,12 @@ namespace {
 // more than the hashing itself.
 constexpr size_t HASH_BLOCK = 1 << 16;
 
+// A name below a folder, written with the separator the folder's path uses: a Windows path given with
+// backslashes (C:\Invoices) keeps them.
 QString join(const QString& folder, const QString& name) {
-    if (folder.endsWith(u'/')) return folder + name;
-    return folder + u'/' + name;
+    const QChar separator = folder.contains(u'\\') && !folder.contains(u'/') ? u'\\' : u'/';
+    if (folder.endsWith(separator)) return folder + name;
+    return folder + separator + name;
 }
 
 void walk(const ListedFile& folder, Listing& out) {

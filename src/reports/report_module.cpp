@@ -5,6 +5,10 @@
 #include <exception>
 #include <optional>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "reports/report.h"
 #include "reports/report_api.h"
 #include "shell/i18n.h"
@@ -24,6 +28,18 @@ std::optional<QString> gui_application() {
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
         if (type == QtCriticalMsg || type == QtFatalMsg) qt_message_output(type, context, message);
     });
+#ifdef _WIN32
+    // Offscreen, Qt takes its fonts from one folder (QT_QPA_FONTDIR), by default one beside its libraries
+    // that a Windows program does not have: every glyph would be a box. Windows keeps its fonts in one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR")) {
+        wchar_t windows[MAX_PATH];
+        const UINT n = GetSystemWindowsDirectoryW(windows, MAX_PATH);
+        if (n > 0 && n < MAX_PATH)
+            qputenv(
+                "QT_QPA_FONTDIR",
+                (QString::fromWCharArray(windows, static_cast<int>(n)) + QStringLiteral("\\Fonts")).toUtf8());
+    }
+#endif
     static char program[] = "corvane";
     static char platform_option[] = "-platform";
     static char platform[] = "offscreen";

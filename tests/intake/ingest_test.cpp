@@ -21,6 +21,7 @@
 #include "support/files.h"
 
 using namespace corvane;
+using namespace Qt::Literals::StringLiterals;
 using corvane::test::fake_pdf;
 using corvane::test::write_file;
 using corvane::test::write_zip;
@@ -285,6 +286,24 @@ TEST_F(IngestTest, ARelativeMonthFolderGivesItsMonth) {
     ASSERT_EQ(dotted.statements.size(), 1u);
     EXPECT_EQ(bare.statements[0].month, "2025-03");
     EXPECT_EQ(dotted.statements[0].month, "2025-03");
+}
+
+TEST_F(IngestTest, ArabicNamesAndTheSystemsSeparatorsAreReadAndShown) {
+    // Owners name their folders in Arabic; Windows gives paths with a drive letter and backslashes, which
+    // the names shown keep and the month is still found in.
+    write_file(at(u"فواتير/2025-03/جاهز مارس.pdf"_s), "app=jahez inv=1");
+    write_zip(at(u"فواتير/2025-04/أرشيف.zip"_s), {{u"كيتا.pdf"_s, "%PDF-1.4\napp=keeta inv=2"}});
+    const QString given = QDir::toNativeSeparators(at(u"فواتير"_s));
+    const QString sep = QDir::separator();
+
+    const IngestResult r = read({given});
+
+    EXPECT_TRUE(r.skipped.empty()) << testing::PrintToString(reasons(r));
+    ASSERT_EQ(r.statements.size(), 2u);
+    EXPECT_EQ(r.statements[0].file, given + sep + u"2025-03"_s + sep + u"جاهز مارس.pdf"_s);
+    EXPECT_EQ(r.statements[0].month, "2025-03");
+    EXPECT_EQ(r.statements[1].file, given + sep + u"2025-04"_s + sep + u"أرشيف.zip::كيتا.pdf"_s);
+    EXPECT_EQ(r.statements[1].month, "2025-04");
 }
 
 TEST_F(IngestTest, AFileReachedTwiceIsReadOnce) {
