@@ -19,9 +19,18 @@
 
 #include "pdf/rows.h"
 #include "support/files.h"
+#include "support/platform.h"
 #include "xlsx/xlsx_reader.h"
 
 using namespace corvane;
+
+namespace {
+// The program's and its modules' file names on this system.
+const QString PROGRAM_FILE = QFileInfo(QStringLiteral(CORVANE_PROGRAM)).fileName();
+const QString PDF_MODULE_FILE = QStringLiteral(CORVANE_PDF_MODULE_FILE);
+const QString REPORT_MODULE_FILE = QStringLiteral(CORVANE_REPORT_MODULE_FILE);
+const QString WINDOW_MODULE_FILE = QStringLiteral(CORVANE_WINDOW_MODULE_FILE);
+}  // namespace
 
 TEST(Cli, ModeChoice) {
     const std::pair<QStringList, Mode> cases[] = {
@@ -89,20 +98,27 @@ TEST(Cli, DocumentsThatAddUpExitWithZero) {
     EXPECT_EQ(out.str(), "statements=1 skipped=1 warnings=0\n");
     EXPECT_TRUE(QFile::exists(outdir.filePath("out.xlsx")));
 
+#ifndef _WIN32
     // A summary line that cannot be written (a full disk) is no success.
     std::ofstream full("/dev/full");
     ASSERT_TRUE(full.is_open());
     err.str({});
     EXPECT_EQ(cli_analyze(dir.path(), outdir.filePath("out.xlsx"), full, err), 1);
     EXPECT_NE(err.str().find("cannot write the summary line"), std::string::npos) << err.str();
+#endif
 }
 
-TEST(Cli, ReadsAFolderNamedInAnotherEncoding) {
+TEST(Cli, ReadsAFolderByTheNameTheSystemGivesIt) {
+#ifdef _WIN32
+    // "فاتورة" as Windows names it, in UTF-16: no ANSI code page but Arabic ones holds it.
+    const std::filesystem::path name = L"\u0641\u0627\u062a\u0648\u0631\u0629";
+#else
     // "فاتورة" in Windows-1256, as an archive made on another system names it: no UTF-8, so a QString
     // cannot carry the name to the open.
+    const std::filesystem::path name = "\xdd\xc7\xca\xe6\xd1\xc9";
+#endif
     QTemporaryDir outdir;
-    const std::filesystem::path folder =
-        std::filesystem::path(QFile::encodeName(outdir.path()).toStdString()) / "\xdd\xc7\xca\xe6\xd1\xc9";
+    const std::filesystem::path folder = native_path(outdir.path()) / name;
     ASSERT_TRUE(std::filesystem::create_directory(folder));
     std::filesystem::copy_file(CORVANE_FIXTURES "/jahez/jahez-invoice.pdf", folder / "jahez.pdf");
     std::ostringstream out, err;
@@ -144,8 +160,13 @@ TEST(Cli, ReplacesNothingButAFileOfTheTargetsKind) {
     test::write_file(notes, "keep me");
     const QString notes_pdf = dir.filePath("notes.pdf");
     test::write_file(notes_pdf, "not a PDF");
-    const QString fifo = dir.filePath("pipe");
-    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+#ifdef _WIN32
+    // A device: the writer would wait on it or write nowhere.
+    const QString special = QStringLiteral("NUL");
+#else
+    const QString special = dir.filePath("pipe");
+    ASSERT_EQ(mkfifo(QFile::encodeName(special).constData(), 0600), 0);
+#endif
 
     struct Case {
         const char* why;
@@ -156,7 +177,7 @@ TEST(Cli, ReplacesNothingButAFileOfTheTargetsKind) {
         {"the arguments swapped: the invoice as the report", dir.filePath("report.pdf"), pdf},
         {"a ZIP archive that is not a workbook", in, letter},
         {"a text file", in, notes},
-        {"a named pipe", in, fifo},
+        {"a named pipe or a device", in, special},
         {"the folder being read", in, in},
         {"the workbook being read", orders, orders},
         {"a text file as the report", in, notes_pdf},
@@ -174,10 +195,14 @@ TEST(Cli, ReplacesNothingButAFileOfTheTargetsKind) {
             EXPECT_EQ(read_all(c.target), before);
         }
     }
+#ifndef _WIN32
     struct stat st {};
-    EXPECT_TRUE(stat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(stat(QFile::encodeName(special).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+#endif
     EXPECT_TRUE(QFileInfo(pdf).isFile());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size(), 6);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+              QStringList({"in", "letter.docx", "mrsool-orders.xlsx", "notes.pdf", "notes.txt"}) +
+                  (special.startsWith(dir.path()) ? QStringList{"pipe"} : QStringList{}));
 
     // A workbook, even one another program wrote, is replaced.
     std::ostringstream out, err;
@@ -273,6 +298,7 @@ TEST(Program, WithoutADisplayTheWindowSaysSoAndEndsWithOne) {
     EXPECT_TRUE(said.contains("corvane --analyze")) << said.toStdString();
     EXPECT_TRUE(window.readAllStandardOutput().isEmpty());
 }
+#endif
 
 // A target whose name ends in ".pdf", in any case, gets the PDF report, written with no display (its module
 // makes an application on Qt's offscreen platform) and in the language of the settings (the module keeps a
@@ -281,9 +307,10 @@ TEST(Program, WithoutADisplayTheWindowSaysSoAndEndsWithOne) {
 TEST(Program, CommandLineWritesTheReportWithoutADisplay) {
     QTemporaryDir dir;
     const QString built = QFileInfo(CORVANE_PROGRAM).absolutePath();
-    for (const QString& file : {QString("corvane"), QString("corvane-pdf.so"), QString("corvane-report.so")})
+    for (const QString& file : {PROGRAM_FILE, PDF_MODULE_FILE, REPORT_MODULE_FILE})
         ASSERT_TRUE(QFile::copy(built + "/" + file, dir.filePath(file))) << file.toStdString();
-    QFile::setPermissions(dir.filePath("corvane"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString program = dir.filePath(PROGRAM_FILE);
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(QDir().mkpath(dir.filePath("data")));
     test::write_file(dir.filePath("data/settings.json"), R"({"language": "en"})");
     const QString report = dir.filePath("Report.PDF");
@@ -294,8 +321,7 @@ TEST(Program, CommandLineWritesTheReportWithoutADisplay) {
         SCOPED_TRACE(run);
         QProcess analyze;
         analyze.setProcessEnvironment(env);
-        analyze.start(dir.filePath("corvane"),
-                      {"--analyze", QStringLiteral(CORVANE_FIXTURES "/../../samples"), report});
+        analyze.start(program, {"--analyze", QStringLiteral(CORVANE_FIXTURES "/../../samples"), report});
         ASSERT_TRUE(analyze.waitForFinished(120000));
         EXPECT_EQ(analyze.readAllStandardOutput().trimmed(), "statements=11 skipped=6 warnings=0");
         EXPECT_EQ(analyze.exitCode(), 0) << analyze.readAllStandardError().toStdString();
@@ -312,15 +338,16 @@ TEST(Program, CommandLineWritesTheReportWithoutADisplay) {
 TEST(Program, CommandLineUsesTheAgreedRatesOfTheSettings) {
     QTemporaryDir dir;
     const QString built = QFileInfo(CORVANE_PROGRAM).absolutePath();
-    for (const QString& file : {QString("corvane"), QString("corvane-pdf.so"), QString("corvane-window.so")})
+    for (const QString& file : {PROGRAM_FILE, PDF_MODULE_FILE, WINDOW_MODULE_FILE})
         ASSERT_TRUE(QFile::copy(built + "/" + file, dir.filePath(file))) << file.toStdString();
-    QFile::setPermissions(dir.filePath("corvane"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString program = dir.filePath(PROGRAM_FILE);
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_TRUE(QDir().mkpath(dir.filePath("data")));
     test::write_file(dir.filePath("data/settings.json"),
                      R"({"language": "en", "keeta_cap": null, "contract": {"jahez": 5, "ninja": 5}})");
 
     QProcess analyze;
-    analyze.start(dir.filePath("corvane"),
+    analyze.start(program,
                   {"--analyze", QStringLiteral(CORVANE_FIXTURES "/../../samples"), dir.filePath("out.xlsx")});
     ASSERT_TRUE(analyze.waitForFinished(120000));
     ASSERT_EQ(analyze.readAllStandardOutput().trimmed(), "statements=11 skipped=6 warnings=0")
@@ -333,4 +360,3 @@ TEST(Program, CommandLineUsesTheAgreedRatesOfTheSettings) {
         << alerts.join("\n").toStdString();
     EXPECT_TRUE(alerts.filter("Keeta").filter("Commission above").isEmpty()) << "no Keeta agreement";
 }
-#endif

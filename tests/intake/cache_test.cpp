@@ -19,6 +19,7 @@
 #include "model/statement_fields.h"
 #include "support/files.h"
 #include "support/peak_memory.h"
+#include "support/platform.h"
 #include "support/statements.h"
 
 using namespace corvane;
@@ -293,6 +294,9 @@ TEST(Cache, StoresComputesAgainWhenItMustAndCanBeSwitchedOff) {
 }
 
 TEST(Cache, SomethingElseInAnEntrysPlaceIsReadAfreshAndReplacedItself) {
+#ifdef _WIN32
+    POSIX_ONLY("named pipes and links");
+#else
     QTemporaryDir dir, elsewhere;
     set_cache_dir(dir.path());
     int computed = 0;
@@ -327,4 +331,5 @@ TEST(Cache, SomethingElseInAnEntrysPlaceIsReadAfreshAndReplacedItself) {
     ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
     EXPECT_EQ(mine.readAll(), "not the cache's");
     set_cache_dir({});
+#endif
 }

@@ -19,6 +19,7 @@
 
 #include "common/error.h"
 #include "support/files.h"
+#include "support/platform.h"
 
 using namespace corvane;
 using namespace Qt::Literals::StringLiterals;
@@ -77,6 +78,7 @@ IngestResult finishes_within(std::chrono::seconds limit, std::function<IngestRes
     return result.get();
 }
 
+#ifndef _WIN32
 // Nests folders with 200-byte names below `root` until the path of the deepest reaches PATH_MAX; returns
 // that path. Each is made from its parent's handle: no call could take the whole path.
 QString folder_past_path_max(const QString& root) {
@@ -94,13 +96,16 @@ QString folder_past_path_max(const QString& root) {
     if (fd >= 0) close(fd);
     return path;
 }
+#endif
 
 }  // namespace
 
 TEST_F(IngestTest, WalkListsSortedFilesBeforeSubFolders) {
     for (const char* name : {"b.pdf", "A.pdf", "a.txt", "sub/z.csv", "sub/deeper/y.pdf", "sub/a.pdf"})
         write_file(at(name), "x");
+#ifndef _WIN32
     std::filesystem::create_directory_symlink(at("sub").toStdString(), at("link").toStdString());
+#endif
     EXPECT_EQ(rel(shown(iter_files({dir.path()}).files)),
               QStringList({"A.pdf", "a.txt", "b.pdf", "sub/a.pdf", "sub/z.csv", "sub/deeper/y.pdf"}));
     // Given files are listed as they are, also when missing.
@@ -139,7 +144,12 @@ TEST_F(IngestTest, RoutesEveryFileByItsEndingAndSetsCopiesAside) {
     write_file(at("stmt/a.pdf"), "skip=statement: Keeta: commission breakdown not found|keeta");
     write_file(at("stmt/b.pdf"), "skip=statement: Keeta: commission breakdown not found|keeta");
     write_file(at("zips/bad.zip"), "this is no archive");
+#ifdef _WIN32
+    constexpr size_t dead_links = 0;  // Windows makes links only with a privilege
+#else
     std::filesystem::create_symlink(at("gone.pdf").toStdString(), at("zips/dead.pdf").toStdString());
+    constexpr size_t dead_links = 1;
+#endif
 
     IngestResult r = read(
         {at("2025-03"), at("2025-04"), at("notes.txt"), at("orders"), at("scan"), at("stmt"), at("zips")});
@@ -166,18 +176,23 @@ TEST_F(IngestTest, RoutesEveryFileByItsEndingAndSetsCopiesAside) {
         {"stmt/b.pdf", "duplicate: identical copy of a.pdf", "keeta"},
         {"zips/bad.zip", "unreadable: bad zip", ""},
     };
-    ASSERT_EQ(r.skipped.size(), std::size(want) + 1) << testing::PrintToString(reasons(r));
+    ASSERT_EQ(r.skipped.size(), std::size(want) + dead_links) << testing::PrintToString(reasons(r));
     for (size_t i = 0; i < std::size(want); ++i) {
         EXPECT_EQ(r.skipped[i].file, at(want[i].file));
         EXPECT_EQ(r.skipped[i].reason.text().toStdString(), want[i].reason);
         EXPECT_EQ(r.skipped[i].app.toStdString(), want[i].app);
     }
     // A file that cannot be opened is unreadable, with the system's description.
-    EXPECT_EQ(r.skipped.back().file, at("zips/dead.pdf"));
-    EXPECT_TRUE(r.skipped.back().reason.text().startsWith("unreadable: No such file or directory"));
+    if (dead_links) {
+        EXPECT_EQ(r.skipped.back().file, at("zips/dead.pdf"));
+        EXPECT_TRUE(r.skipped.back().reason.text().startsWith("unreadable: No such file or directory"));
+    }
 }
 
 TEST_F(IngestTest, SpecialFilesAreSetAsideWithoutBlockingTheRead) {
+#ifdef _WIN32
+    POSIX_ONLY("named pipes and /dev/zero");
+#else
     // A named pipe blocks whoever opens or reads it; /dev/zero never ends. Each only looks like a document.
     write_file(at("good.pdf"), "app=jahez inv=1");
     ASSERT_EQ(mkfifo(at("pipe.pdf").toLocal8Bit().constData(), 0600), 0);
@@ -195,9 +210,13 @@ TEST_F(IngestTest, SpecialFilesAreSetAsideWithoutBlockingTheRead) {
         EXPECT_EQ(r.skipped[i].file, at(special[i]));
         EXPECT_EQ(r.skipped[i].reason.text(), "unreadable: not a regular file");
     }
+#endif
 }
 
 TEST_F(IngestTest, FoldersThatCannotBeListedAreSetAsideWithTheSystemsReason) {
+#ifdef _WIN32
+    POSIX_ONLY("paths past PATH_MAX and permission bits");
+#else
     write_file(at("good.pdf"), "app=jahez inv=1");
     // No folder opens by a path past PATH_MAX, whoever runs the read.
     std::vector<std::pair<QString, QString>> want = {
@@ -220,9 +239,13 @@ TEST_F(IngestTest, FoldersThatCannotBeListedAreSetAsideWithTheSystemsReason) {
         EXPECT_EQ(r.skipped[i].reason.text(), want[i].second);
         EXPECT_EQ(r.skipped[i].app, "");
     }
+#endif
 }
 
 TEST_F(IngestTest, NamesInOtherEncodingsAreReadAndShownWithReplacementCharacters) {
+#ifdef _WIN32
+    POSIX_ONLY("names that are bytes");
+#else
     // Archives made on other systems leave names in their own encodings: Arabic "فاتورة" in CP1256 for a
     // loose invoice, Latin-1 "résumé" for a folder that holds the orders workbook and an archive.
     namespace fs = std::filesystem;
@@ -253,6 +276,7 @@ TEST_F(IngestTest, NamesInOtherEncodingsAreReadAndShownWithReplacementCharacters
         EXPECT_EQ(r.statements[i].file, want[i].second);
         EXPECT_EQ(r.statements[i].month, "2025-03");
     }
+#endif
 }
 
 TEST_F(IngestTest, SiblingFoldersGoInCodePointOrderWhateverTheirCreation) {

@@ -20,6 +20,7 @@
 #include "reports/workbook.h"
 #include "shell/build_info.h"
 #include "shell/i18n.h"
+#include "support/platform.h"
 #include "support/print.h"
 
 using namespace corvane;
@@ -440,6 +441,9 @@ TEST_F(Report, AWriteThatFailsThrowsAndLeavesNoFile) {
 }
 
 TEST_F(Report, AReadOnlyFolderThrowsAndLeavesNoFile) {
+#ifdef _WIN32
+    POSIX_ONLY("permission bits (a folder's read-only mark stops no writer on Windows)");
+#endif
     const QString locked = QDir(dir_.path()).filePath("locked");
     ASSERT_TRUE(QDir().mkdir(locked));
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);

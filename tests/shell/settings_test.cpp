@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include "support/platform.h"
+
 namespace corvane {
 namespace {
 
@@ -202,6 +204,9 @@ TEST(Settings, BadFilesGiveDefaultsAndAreReplacedOnSave) {
 // A pipe or a device in the file's place is read as no file, without waiting for a writer or reading without
 // end, and is not replaced by a save.
 TEST(Settings, ASpecialFileReadsAsMissingAndIsLeftAlone) {
+#ifdef _WIN32
+    POSIX_ONLY("named pipes and /dev/zero");
+#else
     QTemporaryDir tmp;
     const QString fifo = tmp.filePath("pipe"), to_fifo = tmp.filePath("link-to-pipe"),
                   to_zero = tmp.filePath("link-to-zero");
@@ -219,6 +224,7 @@ TEST(Settings, ASpecialFileReadsAsMissingAndIsLeftAlone) {
     EXPECT_TRUE(lstat(QFile::encodeName(fifo).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
     EXPECT_EQ(QFileInfo(to_fifo).symLinkTarget(), fifo);
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size(), 3);
+#endif
 }
 
 TEST(Settings, ArabicIsWrittenAsIs) {

@@ -22,6 +22,18 @@ namespace corvane::test {
 //     if (!comma.active()) GTEST_SKIP() << comma.reason();
 class DecimalCommaLocale {
   public:
+#ifdef _WIN32
+    // Windows' C runtime knows every locale by name.
+    DecimalCommaLocale() : previous_(std::setlocale(LC_ALL, nullptr)) {
+        for (const char* name : {"de-DE", "German_Germany.1252", "fr-FR"})
+            if (std::setlocale(LC_ALL, name) && writes_comma()) return;
+        reason_ = "Windows' C runtime has no German or French locale here";
+        std::setlocale(LC_ALL, previous_.c_str());
+    }
+    ~DecimalCommaLocale() {
+        std::setlocale(LC_ALL, previous_.c_str());
+    }
+#else
     DecimalCommaLocale() : previous_(std::setlocale(LC_ALL, nullptr)) {
         if (const char* path = std::getenv("LOCPATH")) previous_path_ = path;
         for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8"})
@@ -39,13 +51,20 @@ class DecimalCommaLocale {
         reason_ = "the de_DE.UTF-8 made by localedef in " + folder + " does not write 1.5 as \"1,5\"";
         restore();
     }
-    ~DecimalCommaLocale() { restore(); }
+    ~DecimalCommaLocale() {
+        restore();
+    }
+#endif
     DecimalCommaLocale(const DecimalCommaLocale&) = delete;
     DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
 
-    bool active() const { return reason_.empty(); }
+    bool active() const {
+        return reason_.empty();
+    }
     // Why the locale could not be had; empty when active.
-    const std::string& reason() const { return reason_; }
+    const std::string& reason() const {
+        return reason_;
+    }
 
     // True when the C library now writes 1.5 as "1,5".
     static bool writes_comma() {
@@ -55,6 +74,7 @@ class DecimalCommaLocale {
     }
 
   private:
+#ifndef _WIN32
     // The folder of the de_DE.UTF-8 made once per process, removed at exit; empty when localedef failed.
     static const std::string& made_folder() {
         struct Folder {
@@ -89,9 +109,10 @@ class DecimalCommaLocale {
             ::unsetenv("LOCPATH");
         std::setlocale(LC_ALL, previous_.c_str());
     }
+    std::optional<std::string> previous_path_;
+#endif
 
     std::string previous_;
-    std::optional<std::string> previous_path_;
     std::string reason_;
 };
 

@@ -1,10 +1,17 @@
 // How much a piece of work raised this process's peak resident memory, for the tests that hostile input
-// costs little. Linux keeps the peak (VmHWM) and lets a process reset it to the present use.
+// costs little. Linux keeps the peak (VmHWM) and lets a process reset it to the present use; Windows keeps
+// the peak working set and does not.
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
 #include <QtGlobal>
+
+#ifdef _WIN32
+#include <windows.h>
+// windows.h first: psapi.h needs its types.
+#include <psapi.h>
+#endif
 
 namespace corvane::test {
 
@@ -25,6 +32,20 @@ class PeakMemory {
   public:
     // Starts measuring from the present use. When the peak cannot be reset, from the peak so far: the
     // growth may then read lower than it was, never higher.
+#ifdef _WIN32
+    PeakMemory() : base_(peak()) {}
+    qint64 growth() const {
+        return peak() - base_;
+    }
+
+  private:
+    static qint64 peak() {
+        PROCESS_MEMORY_COUNTERS counters{};
+        counters.cb = sizeof counters;
+        if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+        return static_cast<qint64>(counters.PeakWorkingSetSize);
+    }
+#else
     PeakMemory() {
         QFile clear(QStringLiteral("/proc/self/clear_refs"));
         const bool reset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
@@ -32,7 +53,9 @@ class PeakMemory {
         base_ = field(reset ? "VmRSS:" : "VmHWM:");
     }
     // Bytes by which the peak rose above the start.
-    qint64 growth() const { return field("VmHWM:") - base_; }
+    qint64 growth() const {
+        return field("VmHWM:") - base_;
+    }
 
   private:
     static qint64 field(const char* name) {
@@ -43,6 +66,7 @@ class PeakMemory {
                 return line.mid(qstrlen(name)).trimmed().split(' ').front().toLongLong() << 10;
         return 0;
     }
+#endif
     qint64 base_ = 0;
 };
 

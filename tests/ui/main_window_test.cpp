@@ -584,6 +584,11 @@ TEST_F(WindowTest, AnExportNamesTheCauseInTheUsersLanguage) {
     };
     QDir(dir.path()).mkdir("locked");
     QFile::setPermissions(dir.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+#ifdef _WIN32
+    const bool locked = false;  // a folder's read-only mark stops no writer on Windows
+#else
+    const bool locked = geteuid() != 0;  // permission bits stop every user but root
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lang);
         w->settings.set("language", QString(c.lang));
@@ -595,8 +600,7 @@ TEST_F(WindowTest, AnExportNamesTheCauseInTheUsersLanguage) {
             EXPECT_TRUE(w->status->text().startsWith(QString::fromUtf8(c.missing)))
                 << w->status->text().toStdString();
             EXPECT_TRUE(w->status->text().endsWith(')'));
-            // Permission bits stop every user but root.
-            if (geteuid() == 0) continue;
+            if (!locked) continue;
             target = dir.filePath("locked/out");
             (w.get()->*export_to)();
             EXPECT_TRUE(w->status->text().startsWith(QString::fromUtf8(c.locked)))
