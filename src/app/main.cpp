@@ -8,6 +8,7 @@
 #endif
 
 #include "app/cli.h"
+#include "app/console.h"
 #include "app/window_loader.h"
 #include "shell/build_info.h"
 
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
 #endif
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QFile::decodeName(argv[i]);
-    switch (choose_mode(args)) {
+    const Mode mode = choose_mode(args);
+    if (mode != Mode::Window) attach_parent_console();
+    switch (mode) {
         case Mode::Analyze:
             // The folder by the argument's own bytes: a name that is no UTF-8 would not survive a QString.
             return cli_analyze(listed_native(argv[2]), args[2], std::cout, std::cerr);
