@@ -1,6 +1,8 @@
-// Draws the program's pictures: icon.png (the window icon, 256 × 256) and logo.png (the mark and the name
-// "Corvane", shown 44 px high in the header and 280 px wide in the About dialog). The mark is a receipt with
-// three cost bars on an orange tile. Run by scripts/draw-assets; usage: draw_assets <output folder>.
+// Draws the program's pictures: icon.png (the window icon, 256 × 256), icon.ico (the Windows program's and
+// installer's icon, 16 to 256 px) and logo.png (the mark and the name "Corvane", shown 44 px high in the
+// header and 280 px wide in the About dialog). The mark is a receipt with three cost bars on an orange tile.
+// Run by scripts/draw-assets; usage: draw_assets <output folder>.
+#include <QBuffer>
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -8,8 +10,11 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSaveFile>
 #include <QtMath>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -104,6 +109,60 @@ QImage logo(int height) {
     return image;
 }
 
+// The sizes Windows asks an icon for: Explorer's views, the Start menu, the taskbar and title bar at 100 to
+// 200 % scale, and the installer.
+const int ICO_SIZES[] = {16, 24, 32, 48, 64, 128, 256};
+
+void put16(QByteArray& out, std::uint16_t v) {
+    out.append(char(v & 0xFF)).append(char(v >> 8));
+}
+
+void put32(QByteArray& out, std::uint32_t v) {
+    put16(out, std::uint16_t(v & 0xFFFF));
+    put16(out, std::uint16_t(v >> 16));
+}
+
+// An ICO file: a header, one 16-byte directory entry per size, then each size's picture as a PNG, which
+// Windows reads in an ICO since Vista. Written here because Qt's ICO writer stores a single picture.
+QByteArray ico() {
+    std::vector<QByteArray> pngs;
+    for (const int size : ICO_SIZES) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!icon(size).save(&buffer, "PNG")) return {};
+        pngs.push_back(png);
+    }
+    QByteArray out;
+    put16(out, 0);  // reserved
+    put16(out, 1);  // an icon, not a cursor
+    put16(out, std::uint16_t(pngs.size()));
+    std::uint32_t offset = 6 + 16 * std::uint32_t(pngs.size());
+    for (std::size_t i = 0; i < pngs.size(); ++i) {
+        const int size = ICO_SIZES[i];
+        out.append(char(size == 256 ? 0 : size));  // width and height; 0 stands for 256
+        out.append(char(size == 256 ? 0 : size));
+        out.append(char(0));  // no palette
+        out.append(char(0));  // reserved
+        put16(out, 1);        // colour planes
+        put16(out, 32);       // bits per pixel
+        put32(out, std::uint32_t(pngs[i].size()));
+        put32(out, offset);
+        offset += std::uint32_t(pngs[i].size());
+    }
+    for (const QByteArray& png : pngs) out.append(png);
+    return out;
+}
+
+bool save_bytes(const QByteArray& bytes, const QString& path) {
+    QSaveFile file(path);
+    if (!bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+        file.commit())
+        return true;
+    std::fprintf(stderr, "draw_assets: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
 bool save(const QImage& image, const QString& path) {
     if (image.save(path)) return true;
     std::fprintf(stderr, "draw_assets: cannot write %s\n", qPrintable(path));
@@ -120,6 +179,7 @@ int main(int argc, char** argv) {
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     const bool ok = save(icon(256), out.filePath(QStringLiteral("icon.png"))) &&
+                    save_bytes(ico(), out.filePath(QStringLiteral("icon.ico"))) &&
                     save(logo(132), out.filePath(QStringLiteral("logo.png")));
     return ok ? 0 : 1;
 }

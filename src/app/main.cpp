@@ -1,5 +1,4 @@
 // The process entry: the command-line run, the usage or version, or the window.
-#include <QFile>
 #include <QStringList>
 #include <iostream>
 
@@ -8,6 +7,7 @@
 #endif
 
 #include "app/cli.h"
+#include "app/console.h"
 #include "app/window_loader.h"
 #include "common/native_file.h"
 #include "shell/build_info.h"
@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
     const std::vector<std::filesystem::path> native = native_arguments(argc, argv);
     QStringList args;
     for (const std::filesystem::path& arg : native) args << shown_path(arg);
-    switch (choose_mode(args)) {
+    const Mode mode = choose_mode(args);
+    if (mode != Mode::Window) attach_parent_console();
+    switch (mode) {
         case Mode::Analyze:
             // The folder by the argument's own bytes: a name that is no UTF-8 would not survive a QString.
             return cli_analyze(listed_native(native[1]), args[2], std::cout, std::cerr);
