@@ -5,11 +5,15 @@
 // read (report-ar.pdf; scripts/screenshots turns its first page into PNG):
 //   corvane-screenshots <folder> <out-dir>
 // Each picture is the real MainWindow, read through the worker as a user's drop would. It renders offscreen,
-// on a screen of its own size whatever the machine's.
+// on a screen of its own size whatever the machine's. With --on-screen it shows the Arabic dark summary
+// maximised on the system's own screen, through the system's own window platform (Windows under Wine in a
+// virtual X server, say), and saves the whole screen, frame and title bar included:
+//   corvane-screenshots --on-screen <folder> <out.png>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -28,11 +32,42 @@ namespace {
 // The screen the pictures are taken on: the commonest laptop screen.
 constexpr QSize SCREEN{1366, 768};
 
+// Shows the Arabic dark summary of `folder` on the system's screen and saves the screen to `file`.
+int on_screen(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    QTemporaryDir home;
+    Settings settings(home.filePath(QStringLiteral("settings.json")));
+    set_lang(settings.text(QStringLiteral("language")));
+    MainWindow window(&app, settings);
+    set_cache_dir({});
+    window.apply_look();
+    window.build();
+    window.showMaximized();
+    window.read({args[2]});
+    QElapsedTimer timer;
+    timer.start();
+    // Reading, then a few seconds for the window manager to place and paint the window.
+    while ((window.reading() || timer.elapsed() < 4000) && timer.elapsed() < 60000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    if (!QGuiApplication::primaryScreen()->grabWindow(0).save(args[3])) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(args[3]));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(args[3]));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && QLatin1String(argv[1]) == QLatin1String("--on-screen")) return on_screen(argc, argv);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: corvane-screenshots <folder> <out-dir>\n");
+        std::fprintf(stderr,
+                     "usage: corvane-screenshots <folder> <out-dir>\n"
+                     "       corvane-screenshots --on-screen <folder> <out.png>\n");
         return 2;
     }
     // The offscreen platform's screen, described in a file it reads at start.
