@@ -64,6 +64,7 @@ std::vector<std::string> reasons(const IngestResult& r) {
     return out;
 }
 
+#ifndef _WIN32
 // Gives what `read` returns. A read still running after `limit` ends the test program at once: a thread
 // stuck in a blocking call can be neither stopped nor joined.
 IngestResult finishes_within(std::chrono::seconds limit, std::function<IngestResult()> read) {
@@ -77,6 +78,7 @@ IngestResult finishes_within(std::chrono::seconds limit, std::function<IngestRes
     }
     return result.get();
 }
+#endif
 
 #ifndef _WIN32
 // Nests folders with 200-byte names below `root` until the path of the deepest reaches PATH_MAX; returns

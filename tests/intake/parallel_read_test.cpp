@@ -95,7 +95,9 @@ TEST(ParallelRead, GivesWhatAReadOneFileAfterTheOtherGives) {
                     {{"k.pdf", read_all(SAMPLES + "/2025-03/keeta-statement.pdf")},
                      {"j.pdf", read_all(SAMPLES + "/2025-03/jahez-2503001234.pdf")}});
     test::write_file(in + "/2025-02/damaged.pdf", "%PDF-1.4\nnot a document");
+#ifndef _WIN32
     ASSERT_EQ(mkfifo(QFile::encodeName(in + "/2025-02/pipe.pdf").constData(), 0600), 0);
+#endif
 
     set_cache_dir({});
     const Read one = read(in, 1);

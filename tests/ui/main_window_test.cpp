@@ -222,7 +222,16 @@ TEST_F(WindowTest, AFailingReadKeepsTheOldTablesAndShowsItsReason) {
     for (const auto& [key, b] : w->btns) EXPECT_TRUE(b->isEnabled()) << key.toStdString();
 }
 
-TEST(DroppedFile, KeepsTheBytesOfTheName) {
+TEST(DroppedFile, KeepsTheNameAsTheSystemGivesIt) {
+#ifdef _WIN32
+    // A drive-letter path with Arabic names, in UTF-16; a share on another computer is a file too.
+    const auto arabic = dropped_file(QUrl::fromLocalFile(QString::fromUtf8("C:/in/فواتير/مارس.pdf")));
+    ASSERT_TRUE(arabic);
+    EXPECT_EQ(arabic->native, std::filesystem::path(L"C:/in/فواتير/مارس.pdf"));
+    EXPECT_EQ(arabic->shown, QString::fromUtf8("C:/in/فواتير/مارس.pdf"));
+    EXPECT_TRUE(dropped_file(QUrl("file://server/share/a.pdf")));
+    EXPECT_FALSE(dropped_file(QUrl("https://example.com/a.pdf")));
+#else
     // A folder named in Windows-1256 ("فاتورة"), as a file manager sends it; a name in UTF-8; a URL that
     // is no local file.
     const auto cp1256 = dropped_file(QUrl::fromEncoded("file:///in/%DD%C7%CA%E6%D1%C9/a%20b.pdf"));
@@ -235,6 +244,7 @@ TEST(DroppedFile, KeepsTheBytesOfTheName) {
     EXPECT_EQ(utf8->shown, QString::fromUtf8("/in/فواتير/مارس.pdf"));
     EXPECT_FALSE(dropped_file(QUrl("https://example.com/a.pdf")));
     EXPECT_FALSE(dropped_file(QUrl("file://server/share/a.pdf")));
+#endif
 }
 
 TEST_F(WindowTest, ADropDuringAReadIsReadWithTheWholeListWhenTheReadEnds) {
