@@ -63,7 +63,7 @@ void read_totals(const std::vector<TextRow>& rows, Statement& st) {
 QString heading_of(const std::vector<TextRow>& rows) {
     static const QRegularExpression word_re = urx(QStringLiteral("[A-Za-z']+"));
     QStringList texts;
-    for (size_t i = 0; i < rows.size() && i < 2; ++i) texts << rows[i].text();
+    for (size_t i = 0; i < rows.size() && i < 2; ++i) texts << folded(rows[i].text());
     QString heading = matches_joined(texts.join(u' '), word_re);
     heading.remove(QStringLiteral("Invoice Details"));
     return heading.trimmed();
@@ -100,7 +100,7 @@ void hs_lines(const std::vector<TextRow>& rows, Statement& statement) {
 
         QString label;
         for (size_t back = 1; back <= LABEL_ROWS && back <= i; ++back) {
-            const QString phrase = matches_joined(rows[i - back].text(), phrase_re);
+            const QString phrase = matches_joined(folded(rows[i - back].text()), phrase_re);
             if (!fee_re.match(phrase).hasMatch() || column_head_re.match(phrase).hasMatch()) continue;
             label = phrase + u' ' + label;
             if (stop_re.match(phrase).hasMatch()) break;

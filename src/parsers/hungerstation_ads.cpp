@@ -55,13 +55,14 @@ Statement parse_hs_ads(const std::vector<TextRow>& rows, const QString& path) {
 
     std::vector<Statement> children;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const QString row_text = rows[i].text();
+        const QString row_text = folded(rows[i].text());
         if (!row_text.startsWith(BOOKING)) continue;
         const std::vector<double> nums = cell_numbers(rows[i]);
 
         // A long name wraps onto the next row; the next booking's own row is no part of it.
         QString name_text = row_text + u' ';
-        if (i + 1 < rows.size() && !rows[i + 1].text().startsWith(BOOKING)) name_text += rows[i + 1].text();
+        const QString next = i + 1 < rows.size() ? folded(rows[i + 1].text()) : QString();
+        if (!next.startsWith(BOOKING)) name_text += next;
         QString name = matches_joined(name_text, word_re);
         name.remove(not_place_re);
 

@@ -75,7 +75,8 @@ std::vector<Statement> parse_jahez(const std::vector<TextRow>& rows, const QStri
     QStringList labels;
     std::vector<std::vector<double>> amount_rows;
     for (int i = head + 1; i < end; ++i) {
-        const QString row_text = rows[i].text();
+        // A label is read in its plain letters: "Delivery Oﬀer" printed with a ligature is "Delivery Offer".
+        const QString row_text = folded(rows[i].text());
         if (auto m = label_re.match(row_text); m.hasMatch()) labels << m.captured(1);
         if (row_text.contains(u'%')) {
             auto nums = cell_numbers(rows[i]);

@@ -51,7 +51,7 @@ std::vector<Statement> parse_keeta(const std::vector<TextRow>& rows, const QStri
     const QString iso = QStringLiteral("%Y-%m-%d");
 
     const QString text = rows_text(rows);
-    if (!text.contains(QLatin1String("Order commission")))
+    if (!folded(text).contains(QLatin1String("Order commission")))
         throw Unrecognised(QStringLiteral("Keeta: commission breakdown not found"));
 
     Statement st = new_statement(QStringLiteral("keeta"), QStringLiteral("invoice"), path);
@@ -71,7 +71,7 @@ std::vector<Statement> parse_keeta(const std::vector<TextRow>& rows, const QStri
     // Only the first row of each label counts, with or without a figure.
     for (const CategoryRule& fee : fixed_fees()) {
         for (const TextRow& row : rows) {
-            if (!fee.pattern.match(row.text()).hasMatch()) continue;
+            if (!fee.pattern.match(folded(row.text())).hasMatch()) continue;
             const std::vector<double> nums = cell_numbers(row);
             if (!nums.empty()) st.add(fee.label, fee.category, nums.front());
             break;

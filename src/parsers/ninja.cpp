@@ -51,7 +51,7 @@ std::vector<Statement> parse_ninja(const std::vector<TextRow>& rows, const QStri
     static const QRegularExpression issued_re = urx(QStringLiteral(R"((20\d\d-\d\d-\d\d) \| SINV)"));
 
     const QString text = rows_text(rows);
-    if (!text.contains(QLatin1String("Total Amount Excl. VAT")))
+    if (!folded(text).contains(QLatin1String("Total Amount Excl. VAT")))
         throw Unrecognised(QStringLiteral("Ninja: not a tax invoice"));
 
     Statement st = new_statement(QStringLiteral("ninja"), QStringLiteral("invoice"), path);
@@ -61,7 +61,7 @@ std::vector<Statement> parse_ninja(const std::vector<TextRow>& rows, const QStri
 
     for (const TextRow& row : rows) {
         if (row.cells.empty()) continue;
-        const QString& first = row.cells.front().second;
+        const QString first = folded(row.cells.front().second);
         if (first.isEmpty() || !latin_letter(first.front())) continue;
         const std::vector<double> nums = figures_of(row);
         if (nums.size() < CHARGE_FIGURES) continue;

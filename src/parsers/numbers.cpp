@@ -103,8 +103,9 @@ std::vector<double> cell_numbers(const TextRow& row) {
 
 int find_row(const std::vector<TextRow>& rows, const QString& pattern, int start) {
     const QRegularExpression& re = label_pattern(pattern);
+    // A landmark reads the same in every printer's copy: ligatures folded, blanks and tabs alike.
     for (size_t i = static_cast<size_t>(std::max(start, 0)); i < rows.size(); ++i) {
-        if (re.match(rows[i].text()).hasMatch()) return static_cast<int>(i);
+        if (re.match(folded(rows[i].text())).hasMatch()) return static_cast<int>(i);
     }
     return -1;
 }
@@ -117,7 +118,10 @@ std::optional<double> number_near(const std::vector<TextRow>& rows, const QStrin
         std::min<long long>(static_cast<long long>(label) + look, static_cast<long long>(rows.size()) - 1));
     for (int i = label; i <= last; ++i) {
         QString text = rows[i].text();
-        if (i == label) text = text.mid(label_pattern(pattern).match(text).capturedEnd(0));
+        if (i == label) {
+            text = folded(text);
+            text = text.mid(label_pattern(pattern).match(text).capturedEnd(0));
+        }
         const std::vector<double> nums = numbers(text);
         if (nums.empty()) continue;
         const long long n = static_cast<long long>(nums.size());

@@ -25,8 +25,9 @@ std::vector<double> numbers(const QString& text);
 // The amounts of the row's cells, cell by cell from left to right.
 std::vector<double> cell_numbers(const TextRow& row);
 
-// The index of the first row at or after `start` whose text holds a match of `pattern` (case-insensitive,
-// Unicode classes), or -1. An invalid pattern is a programming error and throws Error.
+// The index of the first row at or after `start` whose folded text (see `folded`: ligatures as letters, runs
+// of blanks and tabs as one blank) holds a match of `pattern` (case-insensitive, Unicode classes), or -1.
+// An invalid pattern is a programming error and throws Error.
 int find_row(const std::vector<TextRow>& rows, const QString& pattern, int start = 0);
 
 // The amount after a label: on the label row the text after the label, then the next `look` rows whole

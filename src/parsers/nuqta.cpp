@@ -47,7 +47,7 @@ int half_of(const QString& path) {
 }  // namespace
 
 std::vector<Statement> parse_nuqta(const std::vector<TextRow>& rows, const QString& path) {
-    const bool payout = rows_text(rows).contains(QLatin1String("Nugttah fees:"));
+    const bool payout = folded(rows_text(rows)).contains(QLatin1String("Nugttah fees:"));
     return payout ? parse_nuqta_payout(rows, path) : parse_nuqta_invoice(rows, path);
 }
 
@@ -129,7 +129,7 @@ std::vector<Statement> parse_nuqta_invoice(const std::vector<TextRow>& rows, con
     bool first_fee = true;
     for (const TextRow& row : rows) {
         const std::vector<double> nums = cell_numbers(row);
-        const QString row_text = row.text();
+        const QString row_text = folded(row.text());
         if (nums.size() < FEE_FIGURES || !row_text.contains(QLatin1String("15.00")) ||
             row_text.contains(u'%'))
             continue;

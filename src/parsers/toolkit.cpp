@@ -58,7 +58,7 @@ std::vector<QDate> iso_dates(const QString& text) {
 }
 
 std::array<QString, 2> ar_variants(const QString& text) {
-    QString nfkc = text.normalized(QString::NormalizationForm_KC);
+    QString nfkc = folded(text);
     return {nfkc, reversed(nfkc)};
 }
 
@@ -123,8 +123,9 @@ CategoryRule category_rule(const QString& category, const QString& pattern, cons
 }
 
 const CategoryRule* first_rule(const CategoryRules& rules, const QString& text) {
+    const QString label = folded(text);
     for (const CategoryRule& rule : rules)
-        if (rule.pattern.match(text).hasMatch()) return &rule;
+        if (rule.pattern.match(label).hasMatch()) return &rule;
     return nullptr;
 }
 

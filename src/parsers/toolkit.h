@@ -29,7 +29,8 @@ std::optional<QDate> parse_date(const QString& text, const QString& format);
 // Every real date written as 20YY-MM-DD in the text, in order, repeats included.
 std::vector<QDate> iso_dates(const QString& text);
 
-// The NFKC form of the text, and that form reversed code point by code point.
+// The folded text (NFKC, runs of blanks and tabs as one blank), and that form reversed code point by code
+// point.
 std::array<QString, 2> ar_variants(const QString& text);
 
 // True when every word is found, as a plain substring, in at least one of the text's two variants.
@@ -66,7 +67,7 @@ using CategoryRules = std::vector<CategoryRule>;
 // A rule whose pattern is compiled case-insensitive, with Unicode classes.
 CategoryRule category_rule(const QString& category, const QString& pattern, const QString& label = {});
 
-// The first rule, in order, whose pattern is found in the text; nullptr when none is.
+// The first rule, in order, whose pattern is found in the folded text; nullptr when none is.
 const CategoryRule* first_rule(const CategoryRules& rules, const QString& text);
 
 // The category of the first rule found in the text; "other" when none is.

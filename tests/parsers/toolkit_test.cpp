@@ -7,6 +7,7 @@
 #include "support/print.h"
 
 #include "common/text.h"
+#include "parsers/numbers.h"
 #include "support/rows.h"
 
 using namespace corvane;
@@ -109,4 +110,18 @@ TEST(Toolkit, CountOfReadsDigitsOnly) {
         {"1000000000000000000", std::nullopt},
     };
     for (const auto& [text, want] : cases) EXPECT_EQ(count_of(QString::fromUtf8(text)), want) << text;
+}
+
+// Another font's ligature glyphs, a converter's tabs and doubled or no-break blanks leave a landmark and a
+// label what they are.
+TEST(Toolkit, LandmarksAndLabelsReadTheSameInEveryPrintersCopy) {
+    const CategoryRules rules = {category_rule("delivery_offer", "^delivery offer")};
+    for (const QString printed : {"Delivery Oﬀer | 250.00", "Delivery\tOffer\t| 250.00",
+                                  "Delivery  Offer | 250.00", "Delivery\u00A0Offer | 250.00"}) {
+        const auto rows = make_rows({"Invoice", printed});
+        EXPECT_EQ(find_row(rows, "^Delivery Offer \\|"), 1) << printed.toStdString();
+        EXPECT_EQ(number_near(rows, "Delivery Offer", 0, 0), 250.0) << printed.toStdString();
+        EXPECT_EQ(category_of(rules, printed), "delivery_offer") << printed.toStdString();
+    }
+    EXPECT_TRUE(has_ar(reversed("رسوم\tالتوصيل"), {"رسوم التوصيل"}));
 }
