@@ -44,14 +44,18 @@ const CategoryRules& fee_rules() {
     return rules;
 }
 
-// The "Credit Sales" heading's next row holds the order count first and the sales including VAT third.
+// The "Credit Sales" heading's next row holds the order count, the sales excluding VAT and the sales
+// including VAT.
+constexpr size_t SALES_COLUMNS = 3;
+enum SalesColumn { SALES_ORDERS = 0, SALES_INC = 2 };
+
 void read_credit_sales(const std::vector<TextRow>& rows, Statement& st) {
     const int at = find_row(rows, QStringLiteral("^Credit Sales"));
     if (at < 0 || static_cast<size_t>(at) + 1 >= rows.size()) return;
-    const std::vector<double> nums = cell_numbers(rows[static_cast<size_t>(at) + 1]);
-    if (nums.size() < 3) return;
-    st.orders = whole_number(nums[0]);
-    st.sales_inc = nums[2];
+    const std::vector<double> nums = row_figures(rows[static_cast<size_t>(at) + 1]);
+    if (nums.size() < SALES_COLUMNS) return;
+    st.orders = whole_number(*figure_at(nums, SALES_ORDERS, SALES_COLUMNS));
+    st.sales_inc = figure_at(nums, SALES_INC, SALES_COLUMNS);
 }
 
 void read_totals(const std::vector<TextRow>& rows, Statement& st) {
@@ -90,7 +94,7 @@ void hs_lines(const std::vector<TextRow>& rows, Statement& statement) {
     static const QRegularExpression column_head_re = urx(QStringLiteral("^(Description|Details)"));
 
     for (size_t i = 0; i < rows.size(); ++i) {
-        const std::vector<double> nums = cell_numbers(rows[i]);
+        const std::vector<double> nums = row_figures(rows[i]);
         if (nums.size() != 3) continue;
         const QString text = rows[i].text();
         const bool bare = bare_re.match(QString(text).remove(blanks_re)).hasMatch();

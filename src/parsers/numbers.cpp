@@ -1,6 +1,7 @@
 #include "parsers/numbers.h"
 
 #include <QHash>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -99,6 +100,30 @@ std::vector<double> cell_numbers(const TextRow& row) {
         out.insert(out.end(), n.begin(), n.end());
     }
     return out;
+}
+
+std::vector<double> row_figures(const TextRow& row) {
+    static const QRegularExpression date_re = urx(QStringLiteral(R"((?<![\w.])20\d\d-\d\d-\d\d(?!\w))"));
+    static const QRegularExpression currency_re =
+        urx(QStringLiteral(R"(\b(SAR|SR)\b|ر\.س|ريال)"), QRegularExpression::CaseInsensitiveOption);
+    std::vector<double> out;
+    for (const auto& cell : row.cells) {
+        QString text = cell.second;
+        text.replace(date_re, QStringLiteral(" "));
+        const std::vector<double> nums = numbers(text);
+        if (nums.empty()) continue;
+        text.replace(amount_pattern(), QStringLiteral(" "));
+        text.replace(currency_re, QStringLiteral(" "));
+        if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); })) continue;
+        out.insert(out.end(), nums.begin(), nums.end());
+    }
+    return out;
+}
+
+std::optional<double> figure_at(const std::vector<double>& figures, size_t column, size_t columns) {
+    const size_t at = figures.size() > columns ? figures.size() - columns + column : column;
+    if (at >= figures.size()) return std::nullopt;
+    return figures[at];
 }
 
 int find_row(const std::vector<TextRow>& rows, const QString& pattern, int start) {
