@@ -67,7 +67,7 @@ PdfResult parse_rows(const std::vector<TextRow>& rows, const QString& display) {
 
     std::vector<Statement> statements;
     try {
-        statements = app->read(rows, display);
+        statements = read_tolerantly(app->read, rows, display);
     } catch (const Unrecognised& e) {
         return set_aside(display, {app->refusal, e.message(), app->key});
     }

@@ -1,6 +1,9 @@
 #include "parsers/toolkit.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <exception>
 
 #include "common/text.h"
 #include "parsers/numbers.h"
@@ -138,6 +141,163 @@ Statement finish(Statement statement, const QString& path) {
     statement.file = path;
     statement.check();
     return statement;
+}
+
+namespace {
+
+// Rows as printed join within 3 units; the second reading joins within half the font size, which holds a
+// Latin and an Arabic font on one line (3 to 5 units apart at 10 points) and never two lines of text.
+constexpr double ROW_TOLERANCE = 3.0;
+constexpr double JOIN_SHARE = 0.5;
+// A label wrapped below its figures continues the label above them when their left edges meet.
+constexpr int SAME_COLUMN = 2;
+
+bool has_letter(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+}
+
+// One cell of words and no figures.
+bool label_row(const TextRow& row) {
+    return row.cells.size() == 1 && has_letter(row.cells.front().second) && row_figures(row).empty();
+}
+
+// Figures and nothing else.
+bool figure_row(const TextRow& row) {
+    return !row_figures(row).empty() && std::none_of(row.cells.begin(), row.cells.end(),
+                                                     [](const auto& c) { return has_letter(c.second); });
+}
+
+void sort_cells(TextRow& row) {
+    std::sort(row.cells.begin(), row.cells.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : code_point_less(a.second, b.second);
+    });
+}
+
+// Rows of one page closer than the tolerance join the first of them, which keeps its place.
+std::vector<TextRow> join_close_rows(const std::vector<TextRow>& rows) {
+    std::vector<TextRow> out;
+    for (const TextRow& row : rows) {
+        if (!out.empty()) {
+            TextRow& open = out.back();
+            const double tolerance = std::max(ROW_TOLERANCE, JOIN_SHARE * std::max(open.height, row.height));
+            if (open.page == row.page && std::abs(open.y - row.y) <= tolerance) {
+                open.cells.insert(open.cells.end(), row.cells.begin(), row.cells.end());
+                open.height = std::max(open.height, row.height);
+                continue;
+            }
+        }
+        out.push_back(row);
+    }
+    return out;
+}
+
+// The labels wrapped away from their figures, joined to them: first each label to the figures right below
+// it, then each label left over to the figures right above it.
+std::vector<TextRow> join_labels(std::vector<TextRow> rows) {
+    const size_t n = rows.size();
+    std::vector<bool> labelled(n, false), gone(n, false);
+    std::vector<int> label_x(n, 0);
+    const auto join = [&](size_t label, size_t figures) {
+        TextRow& target = rows[figures];
+        const auto& cell = rows[label].cells.front();
+        if (labelled[figures]) {
+            // The rest of the label the row already has: one cell, read top down.
+            for (auto& c : target.cells)
+                if (c.first == label_x[figures]) c.second += u' ' + cell.second;
+        } else {
+            target.cells.push_back(cell);
+            target.y = std::max(target.y, rows[label].y);
+            labelled[figures] = true;
+            label_x[figures] = cell.first;
+        }
+        target.height = std::max(target.height, rows[label].height);
+        gone[label] = true;
+    };
+    for (size_t i = 0; i + 1 < n; ++i) {
+        if (label_row(rows[i]) && rows[i + 1].page == rows[i].page && figure_row(rows[i + 1]) &&
+            !labelled[i + 1])
+            join(i, i + 1);
+    }
+    for (size_t i = 1; i < n; ++i) {
+        if (gone[i] || !label_row(rows[i])) continue;
+        // The nearest row above that is still a row: a label wrapped over several rows joins row by row.
+        size_t above = i - 1;
+        while (above > 0 && gone[above]) --above;
+        if (gone[above] || rows[above].page != rows[i].page) continue;
+        const bool free = figure_row(rows[above]) && !labelled[above];
+        const bool continues =
+            labelled[above] && std::abs(rows[i].cells.front().first - label_x[above]) <= SAME_COLUMN;
+        if (free || continues) join(i, above);
+    }
+    std::vector<TextRow> out;
+    for (size_t i = 0; i < n; ++i) {
+        if (gone[i]) continue;
+        sort_cells(rows[i]);
+        out.push_back(std::move(rows[i]));
+    }
+    return out;
+}
+
+bool warns(const Statement& st) {
+    return !st.warnings.empty() || std::any_of(st.children.begin(), st.children.end(), warns);
+}
+
+// Checked and found to add up: a VAT and a total that the self-check compared, and no warning.
+bool adds_up(const Statement& st) {
+    return st.vat && st.total_inc && !warns(st);
+}
+
+// Every figure, date, number, branch and fee category of `first` is in `second` too.
+bool finds_all(const Statement& second, const Statement& first) {
+    const auto kept = [](const auto& a, const auto& b) { return !b || a.has_value(); };
+    if (!kept(second.issued, first.issued) || !kept(second.period_from, first.period_from) ||
+        !kept(second.period_to, first.period_to) || !kept(second.sales_inc, first.sales_inc) ||
+        !kept(second.orders, first.orders) || !kept(second.vat, first.vat) ||
+        !kept(second.total_inc, first.total_inc) || !kept(second.net_payout, first.net_payout))
+        return false;
+    if ((!first.invoice_no.isEmpty() && second.invoice_no.isEmpty()) ||
+        (!first.branch.isEmpty() && second.branch.isEmpty()) ||
+        second.children.size() < first.children.size())
+        return false;
+    return std::all_of(first.lines.begin(), first.lines.end(),
+                       [&](const auto& line) { return second.line(line.first).has_value(); });
+}
+
+}  // namespace
+
+std::vector<TextRow> joined_rows(const std::vector<TextRow>& rows) {
+    std::vector<TextRow> out = join_close_rows(rows);
+    for (TextRow& row : out)
+        for (auto& cell : row.cells) cell.second = folded(cell.second);
+    return join_labels(std::move(out));
+}
+
+std::vector<Statement> read_tolerantly(RowReader read, const std::vector<TextRow>& rows,
+                                       const QString& path) {
+    std::vector<Statement> first;
+    std::exception_ptr refusal;
+    try {
+        first = read(rows, path);
+    } catch (const Unrecognised&) {
+        refusal = std::current_exception();
+    }
+    if (!refusal && std::none_of(first.begin(), first.end(), warns)) return first;
+
+    const std::vector<TextRow> joined = joined_rows(rows);
+    if (joined != rows) {
+        try {
+            std::vector<Statement> second = read(joined, path);
+            bool keep = !second.empty() && std::all_of(second.begin(), second.end(), adds_up);
+            if (keep && !refusal) {
+                keep = second.size() == first.size();
+                for (size_t i = 0; keep && i < first.size(); ++i) keep = finds_all(second[i], first[i]);
+            }
+            if (keep) return second;
+        } catch (const Unrecognised&) {
+        }
+    }
+    if (refusal) std::rethrow_exception(refusal);
+    return first;
 }
 
 }  // namespace corvane

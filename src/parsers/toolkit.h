@@ -1,6 +1,7 @@
 // What every app parser shares: the statement it opens with, whole-document text, strict dates, Arabic
-// labels in either letter order, amounts written after "SAR", fee categories by keyword, and the closing
-// step that files and self-checks a statement.
+// labels in either letter order, amounts written after "SAR", fee categories by keyword, the closing
+// step that files and self-checks a statement, and the second reading of a document that other programs
+// printed.
 #pragma once
 
 #include <QDate>
@@ -75,5 +76,24 @@ QString category_of(const CategoryRules& rules, const QString& text);
 
 // Files the statement under the path and runs its self-check.
 Statement finish(Statement statement, const QString& path);
+
+// The rows as a forgiving reader joins them, for documents that other fonts and programs printed:
+// - rows of a page whose bottom edges lie within half their font size are one row (a Latin and an Arabic
+//   font set on one line sit 3 to 5 units apart, more when zoomed; rows as printed join within 3);
+// - a label alone on its row (one cell of words, no figures) joins the row of figures alone right below it,
+//   else right above it, where an office suite has wrapped it away from them; a label wrapped below its
+//   figures' row joins that row too when it stands in the same column as the label the row got;
+// - every text is folded (see `folded`).
+std::vector<TextRow> joined_rows(const std::vector<TextRow>& rows);
+
+// A document reader: its rows and display path in, its statements out; Unrecognised for a layout it cannot
+// read safely.
+using RowReader = std::vector<Statement> (*)(const std::vector<TextRow>& rows, const QString& path);
+
+// Reads the document with `read`. When that refuses it, or a statement it gives does not add up (it or a
+// child carries a warning), reads it once more from joined_rows. The second reading is kept only when every
+// statement of it adds up, with a VAT and a total to check, and finds every figure the first reading
+// found; otherwise the first reading stands, statements or refusal. The self-check decides, never a guess.
+std::vector<Statement> read_tolerantly(RowReader read, const std::vector<TextRow>& rows, const QString& path);
 
 }  // namespace corvane
