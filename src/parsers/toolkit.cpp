@@ -191,43 +191,46 @@ std::vector<TextRow> join_close_rows(const std::vector<TextRow>& rows) {
     return out;
 }
 
-// The labels wrapped away from their figures, joined to them: first each label to the figures right below
-// it, then each label left over to the figures right above it.
+// The labels wrapped away from their figures, joined to them. A label joins the figures alone right below
+// it, else those right above it; a label right below a row that got its label here, in that label's column,
+// is the rest of that label when it stands nearer to it than to any figures below.
 std::vector<TextRow> join_labels(std::vector<TextRow> rows) {
     const size_t n = rows.size();
     std::vector<bool> labelled(n, false), gone(n, false);
     std::vector<int> label_x(n, 0);
-    const auto join = [&](size_t label, size_t figures) {
-        TextRow& target = rows[figures];
-        const auto& cell = rows[label].cells.front();
-        if (labelled[figures]) {
+    std::vector<double> printed_y(n);  // a row that takes a label above it takes its place too
+    for (size_t i = 0; i < n; ++i) printed_y[i] = rows[i].y;
+    const auto free_figures = [&](size_t i) { return !gone[i] && !labelled[i] && figure_row(rows[i]); };
+    for (size_t i = 0; i < n; ++i) {
+        if (!label_row(rows[i])) continue;
+        const TextRow& label = rows[i];
+        const auto& cell = label.cells.front();
+        const bool below = i + 1 < n && rows[i + 1].page == label.page && free_figures(i + 1);
+        const bool above = i > 0 && rows[i - 1].page == label.page && !gone[i - 1];
+        const bool rest = above && labelled[i - 1] && std::abs(cell.first - label_x[i - 1]) <= SAME_COLUMN &&
+                          (!below || printed_y[i - 1] - label.y < label.y - printed_y[i + 1]);
+        std::optional<size_t> target;
+        if (rest)
+            target = i - 1;
+        else if (below)
+            target = i + 1;
+        else if (above && free_figures(i - 1))
+            target = i - 1;
+        if (!target) continue;
+
+        TextRow& figures = rows[*target];
+        if (labelled[*target]) {
             // The rest of the label the row already has: one cell, read top down.
-            for (auto& c : target.cells)
-                if (c.first == label_x[figures]) c.second += u' ' + cell.second;
+            for (auto& c : figures.cells)
+                if (c.first == label_x[*target]) c.second += u' ' + cell.second;
         } else {
-            target.cells.push_back(cell);
-            target.y = std::max(target.y, rows[label].y);
-            labelled[figures] = true;
-            label_x[figures] = cell.first;
+            figures.cells.push_back(cell);
+            figures.y = std::max(figures.y, label.y);
+            labelled[*target] = true;
+            label_x[*target] = cell.first;
         }
-        target.height = std::max(target.height, rows[label].height);
-        gone[label] = true;
-    };
-    for (size_t i = 0; i + 1 < n; ++i) {
-        if (label_row(rows[i]) && rows[i + 1].page == rows[i].page && figure_row(rows[i + 1]) &&
-            !labelled[i + 1])
-            join(i, i + 1);
-    }
-    for (size_t i = 1; i < n; ++i) {
-        if (gone[i] || !label_row(rows[i])) continue;
-        // The nearest row above that is still a row: a label wrapped over several rows joins row by row.
-        size_t above = i - 1;
-        while (above > 0 && gone[above]) --above;
-        if (gone[above] || rows[above].page != rows[i].page) continue;
-        const bool free = figure_row(rows[above]) && !labelled[above];
-        const bool continues =
-            labelled[above] && std::abs(rows[i].cells.front().first - label_x[above]) <= SAME_COLUMN;
-        if (free || continues) join(i, above);
+        figures.height = std::max(figures.height, label.height);
+        gone[i] = true;
     }
     std::vector<TextRow> out;
     for (size_t i = 0; i < n; ++i) {

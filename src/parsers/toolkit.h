@@ -81,8 +81,8 @@ Statement finish(Statement statement, const QString& path);
 // - rows of a page whose bottom edges lie within half their font size are one row (a Latin and an Arabic
 //   font set on one line sit 3 to 5 units apart, more when zoomed; rows as printed join within 3);
 // - a label alone on its row (one cell of words, no figures) joins the row of figures alone right below it,
-//   else right above it, where an office suite has wrapped it away from them; a label wrapped below its
-//   figures' row joins that row too when it stands in the same column as the label the row got;
+//   else right above it, where an office suite has wrapped it away from them; the rest of a label, wrapped
+//   right below the figures that got its start, joins them too when it stands nearer to them;
 // - every text is folded (see `folded`).
 std::vector<TextRow> joined_rows(const std::vector<TextRow>& rows);
 
