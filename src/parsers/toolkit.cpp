@@ -198,6 +198,7 @@ std::vector<TextRow> join_labels(std::vector<TextRow> rows) {
     const size_t n = rows.size();
     std::vector<bool> labelled(n, false), gone(n, false);
     std::vector<int> label_x(n, 0);
+    std::vector<size_t> label_cell(n, 0);
     std::vector<double> printed_y(n);  // a row that takes a label above it takes its place too
     for (size_t i = 0; i < n; ++i) printed_y[i] = rows[i].y;
     const auto free_figures = [&](size_t i) { return !gone[i] && !labelled[i] && figure_row(rows[i]); };
@@ -221,9 +222,9 @@ std::vector<TextRow> join_labels(std::vector<TextRow> rows) {
         TextRow& figures = rows[*target];
         if (labelled[*target]) {
             // The rest of the label the row already has: one cell, read top down.
-            for (auto& c : figures.cells)
-                if (c.first == label_x[*target]) c.second += u' ' + cell.second;
+            figures.cells[label_cell[*target]].second += u' ' + cell.second;
         } else {
+            label_cell[*target] = figures.cells.size();
             figures.cells.push_back(cell);
             figures.y = std::max(figures.y, label.y);
             labelled[*target] = true;
