@@ -150,7 +150,10 @@ TEST(OtherPrograms, ReadEachDocumentAsTheAppsOwnPrint) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.why);
         const QString display = QStringLiteral("/in/2025-05/") + c.file;
         const PdfResult r = parse_pdf(PRINTERS + c.file, display);
-        ASSERT_FALSE(r.skipped.has_value()) << r.skipped->reason.text().toStdString();
+        if (r.skipped) {
+            ADD_FAILURE() << "set aside: " << r.skipped->reason.text().toStdString();
+            continue;
+        }
         ASSERT_EQ(r.statements.size(), 1u);
         const Statement want = c.want(display);
         EXPECT_EQ(test::describe(r.statements[0]), test::describe(want));
