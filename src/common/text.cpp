@@ -15,6 +15,39 @@ QString reversed(const QString& text) {
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs.constData()), ucs.size());
 }
 
+QString folded(const QString& text) {
+    // Most rows are ASCII with single blanks and fold to themselves; they are matched often.
+    bool plain = true;
+    for (qsizetype i = 0; plain && i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        plain = c < 0x80 && c != u'\t' && !(c == u' ' && i + 1 < text.size() && text[i + 1] == u' ');
+    }
+    if (plain) return text;
+    // NFKC turns the other blanks (no-break, figure, ideographic …) into plain ones before they are joined.
+    const QString nfkc = text.normalized(QString::NormalizationForm_KC);
+    QString out;
+    out.reserve(nfkc.size());
+    bool blank = false;
+    for (const QChar c : nfkc) {
+        const bool is_blank = c == u' ' || c == u'\t';
+        if (!is_blank || !blank) out += is_blank ? QChar(u' ') : c;
+        blank = is_blank;
+    }
+    return out;
+}
+
+QString without_ligatures(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() >= 0xFB00 && c.unicode() <= 0xFB06)
+            out += QString(c).normalized(QString::NormalizationForm_KC);
+        else
+            out += c;
+    }
+    return out;
+}
+
 bool is_space(char32_t c) {
     if (c >= 0x1C && c <= 0x1F) return true;
     return QChar::isSpace(c);

@@ -1,4 +1,5 @@
-// Text helpers every layer uses: Unicode regular expressions, code-point reversal, the month of a path.
+// Text helpers every layer uses: Unicode regular expressions, code-point reversal, text as any printer's
+// copy reads it, the month of a path.
 #pragma once
 
 #include <QRegularExpression>
@@ -12,6 +13,14 @@ QRegularExpression urx(const QString& pattern,
 
 // The text with its code points in reverse order (surrogate pairs stay whole).
 QString reversed(const QString& text);
+
+// The text as every printer's copy of a document reads: compatibility forms folded (NFKC, so that the
+// ligature "ﬀ" reads "ff" and Arabic presentation forms read as their letters) and each run of blanks and
+// tabs as one blank. Line breaks stay, so a folded document text still has one row per line.
+QString folded(const QString& text);
+
+// The text with its Latin ligatures (U+FB00..U+FB06) written out in their letters; nothing else changes.
+QString without_ligatures(const QString& text);
 
 // True for the characters that count as whitespace in document text (Unicode spaces, the
 // information separators U+001C..U+001F and NEL).

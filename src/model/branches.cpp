@@ -73,7 +73,7 @@ QString custom_rules_key() {
 
 QString normalise_branch(const QString& text) {
     const QString cleaned = clean(text);
-    const QString nfkc = cleaned.normalized(QString::NormalizationForm_KC);
+    const QString nfkc = folded(cleaned);
     const QString variants[3] = {cleaned.toLower(), nfkc.toLower(), reversed(nfkc).toLower()};
     auto try_rules = [&](const std::vector<BranchRule>& rules) -> const QString* {
         for (const auto& rule : rules)
@@ -83,7 +83,8 @@ QString normalise_branch(const QString& text) {
     };
     if (const QString* name = try_rules(custom_rules())) return *name;
     if (const QString* name = try_rules(BRANCH_PATTERNS)) return *name;
-    return cleaned;
+    // A name printed with a ligature is shown in its plain letters, so that every copy names it alike.
+    return without_ligatures(cleaned);
 }
 
 }  // namespace corvane

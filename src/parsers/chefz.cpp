@@ -60,9 +60,9 @@ std::vector<Statement> parse_chefz(const std::vector<TextRow>& rows, const QStri
     for (int i = start; i < end; ++i) {
         const TextRow& row = rows[i];
         if (row.text().count(u'%') < 2) continue;
-        const std::vector<double> nums = cell_numbers(row);
+        const std::vector<double> nums = row_figures(row);
         if (nums.size() != FEE_FIGURES) continue;
-        const QString first_cell = row.cells.empty() ? QString() : row.cells.front().second;
+        const QString first_cell = row.cells.empty() ? QString() : folded(row.cells.front().second);
         const CategoryRule* fee = first_rule(fee_rules(), first_cell);
         st.add(fee ? fee->label : first_cell, fee ? fee->category : QStringLiteral("other"), nums[FEE_EX]);
         ++fee_rows;

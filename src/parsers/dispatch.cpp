@@ -17,9 +17,12 @@ PdfResult set_aside(const QString& display, Reason reason) {
     return {{}, Skipped{display, std::move(reason), {}}};
 }
 
+// Marks are found in the folded text: a converter that writes tabs for blanks or a font that joins "ff" into
+// one glyph leaves a document its app.
 const App* app_of(const QString& text) {
+    const QString marks = folded(text);
     for (const App& app : apps())
-        if (app.mark.match(text).hasMatch()) return &app;
+        if (app.mark.match(marks).hasMatch()) return &app;
     return nullptr;
 }
 
@@ -60,11 +63,11 @@ PdfResult parse_rows(const std::vector<TextRow>& rows, const QString& display) {
     const App* app = app_of(text);
     if (!app) return set_aside(display, {SkipCode::unknown});
     for (const SetAsideWhen& rule : app->set_aside)
-        if (text.contains(rule.text)) return set_aside(display, {rule.code});
+        if (folded(text).contains(rule.text)) return set_aside(display, {rule.code});
 
     std::vector<Statement> statements;
     try {
-        statements = app->read(rows, display);
+        statements = read_tolerantly(app->read, rows, display);
     } catch (const Unrecognised& e) {
         return set_aside(display, {app->refusal, e.message(), app->key});
     }

@@ -44,14 +44,18 @@ const CategoryRules& fee_rules() {
     return rules;
 }
 
-// The "Credit Sales" heading's next row holds the order count first and the sales including VAT third.
+// The "Credit Sales" heading's next row holds the order count, the sales excluding VAT and the sales
+// including VAT.
+constexpr size_t SALES_COLUMNS = 3;
+enum SalesColumn { SALES_ORDERS = 0, SALES_INC = 2 };
+
 void read_credit_sales(const std::vector<TextRow>& rows, Statement& st) {
     const int at = find_row(rows, QStringLiteral("^Credit Sales"));
     if (at < 0 || static_cast<size_t>(at) + 1 >= rows.size()) return;
-    const std::vector<double> nums = cell_numbers(rows[static_cast<size_t>(at) + 1]);
-    if (nums.size() < 3) return;
-    st.orders = whole_number(nums[0]);
-    st.sales_inc = nums[2];
+    const std::vector<double> nums = row_figures(rows[static_cast<size_t>(at) + 1]);
+    if (nums.size() < SALES_COLUMNS) return;
+    st.orders = whole_number(*figure_at(nums, SALES_ORDERS, SALES_COLUMNS));
+    st.sales_inc = figure_at(nums, SALES_INC, SALES_COLUMNS);
 }
 
 void read_totals(const std::vector<TextRow>& rows, Statement& st) {
@@ -63,7 +67,7 @@ void read_totals(const std::vector<TextRow>& rows, Statement& st) {
 QString heading_of(const std::vector<TextRow>& rows) {
     static const QRegularExpression word_re = urx(QStringLiteral("[A-Za-z']+"));
     QStringList texts;
-    for (size_t i = 0; i < rows.size() && i < 2; ++i) texts << rows[i].text();
+    for (size_t i = 0; i < rows.size() && i < 2; ++i) texts << folded(rows[i].text());
     QString heading = matches_joined(texts.join(u' '), word_re);
     heading.remove(QStringLiteral("Invoice Details"));
     return heading.trimmed();
@@ -90,7 +94,7 @@ void hs_lines(const std::vector<TextRow>& rows, Statement& statement) {
     static const QRegularExpression column_head_re = urx(QStringLiteral("^(Description|Details)"));
 
     for (size_t i = 0; i < rows.size(); ++i) {
-        const std::vector<double> nums = cell_numbers(rows[i]);
+        const std::vector<double> nums = row_figures(rows[i]);
         if (nums.size() != 3) continue;
         const QString text = rows[i].text();
         const bool bare = bare_re.match(QString(text).remove(blanks_re)).hasMatch();
@@ -100,7 +104,7 @@ void hs_lines(const std::vector<TextRow>& rows, Statement& statement) {
 
         QString label;
         for (size_t back = 1; back <= LABEL_ROWS && back <= i; ++back) {
-            const QString phrase = matches_joined(rows[i - back].text(), phrase_re);
+            const QString phrase = matches_joined(folded(rows[i - back].text()), phrase_re);
             if (!fee_re.match(phrase).hasMatch() || column_head_re.match(phrase).hasMatch()) continue;
             label = phrase + u' ' + label;
             if (stop_re.match(phrase).hasMatch()) break;

@@ -16,7 +16,8 @@ namespace {
 
 const QString BOOKING = QStringLiteral("Booking for promoted places");
 const QString ADS_LINE = QStringLiteral("Promoted places");
-// A booking row's figures: its VAT, then its fee excluding VAT.
+// A booking row's figures: its VAT, its fee excluding VAT and its total.
+constexpr size_t BOOKING_COLUMNS = 3;
 constexpr size_t BOOKING_VAT = 0;
 constexpr size_t BOOKING_FEE = 1;
 
@@ -55,13 +56,14 @@ Statement parse_hs_ads(const std::vector<TextRow>& rows, const QString& path) {
 
     std::vector<Statement> children;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const QString row_text = rows[i].text();
+        const QString row_text = folded(rows[i].text());
         if (!row_text.startsWith(BOOKING)) continue;
-        const std::vector<double> nums = cell_numbers(rows[i]);
+        const std::vector<double> nums = row_figures(rows[i]);
 
         // A long name wraps onto the next row; the next booking's own row is no part of it.
         QString name_text = row_text + u' ';
-        if (i + 1 < rows.size() && !rows[i + 1].text().startsWith(BOOKING)) name_text += rows[i + 1].text();
+        const QString next = i + 1 < rows.size() ? folded(rows[i + 1].text()) : QString();
+        if (!next.startsWith(BOOKING)) name_text += next;
         QString name = matches_joined(name_text, word_re);
         name.remove(not_place_re);
 
@@ -70,8 +72,8 @@ Statement parse_hs_ads(const std::vector<TextRow>& rows, const QString& path) {
         child.period_from = parent.period_from;
         child.period_to = parent.period_to;
         if (nums.size() > BOOKING_FEE) {
-            child.add(ADS_LINE, QStringLiteral("ads"), nums[BOOKING_FEE]);
-            child.vat = nums[BOOKING_VAT];
+            child.add(ADS_LINE, QStringLiteral("ads"), *figure_at(nums, BOOKING_FEE, BOOKING_COLUMNS));
+            child.vat = figure_at(nums, BOOKING_VAT, BOOKING_COLUMNS);
         }
         children.push_back(std::move(child));
     }

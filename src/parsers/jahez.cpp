@@ -24,8 +24,10 @@ const CategoryRules& fee_rules() {
     return rules;
 }
 
-// The columns of a fee's figures; the third is the amount excluding VAT.
-constexpr size_t FEE_FIGURES = 5;
+// A fee's figures: unit price, quantity, amount excluding VAT, VAT rate, VAT and total. A row with five of
+// them is a fee's row too.
+constexpr size_t FEE_COLUMNS = 6;
+constexpr size_t FEE_FIGURES_MIN = 5;
 constexpr size_t AMOUNT_EX = 2;
 
 }  // namespace
@@ -73,21 +75,23 @@ std::vector<Statement> parse_jahez(const std::vector<TextRow>& rows, const QStri
     if (head < 0 || end < 0) throw Unrecognised(QStringLiteral("Jahez: table not found"));
 
     QStringList labels;
-    std::vector<std::vector<double>> amount_rows;
+    std::vector<double> amounts;
     for (int i = head + 1; i < end; ++i) {
-        const QString row_text = rows[i].text();
+        // A label is read in its plain letters: "Delivery Oﬀer" printed with a ligature is "Delivery Offer".
+        const QString row_text = folded(rows[i].text());
         if (auto m = label_re.match(row_text); m.hasMatch()) labels << m.captured(1);
         if (row_text.contains(u'%')) {
-            auto nums = cell_numbers(rows[i]);
-            if (nums.size() >= FEE_FIGURES) amount_rows.push_back(std::move(nums));
+            const std::vector<double> figures = row_figures(rows[i]);
+            if (figures.size() >= FEE_FIGURES_MIN)
+                amounts.push_back(*figure_at(figures, AMOUNT_EX, FEE_COLUMNS));
         }
     }
-    if (labels.size() != static_cast<qsizetype>(amount_rows.size())) {
+    if (labels.size() != static_cast<qsizetype>(amounts.size())) {
         throw Unrecognised(
-            QStringLiteral("Jahez: %1 labels vs %2 amount rows").arg(labels.size()).arg(amount_rows.size()));
+            QStringLiteral("Jahez: %1 labels vs %2 amount rows").arg(labels.size()).arg(amounts.size()));
     }
     for (qsizetype i = 0; i < labels.size(); ++i)
-        st.add(labels[i], category_of(fee_rules(), labels[i]), amount_rows[i][AMOUNT_EX]);
+        st.add(labels[i], category_of(fee_rules(), labels[i]), amounts[static_cast<size_t>(i)]);
 
     st.vat = number_near(rows, QStringLiteral("Total VAT"));
     st.total_inc = number_near(rows, QStringLiteral("Total Due Amount"));

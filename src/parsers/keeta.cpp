@@ -30,7 +30,10 @@ const CategoryRules& fixed_fees() {
     return rules;
 }
 
-// The promotion figures: quantity, rate, fee, VAT and total; the fee excludes VAT.
+// A breakdown fee's figures: the amount excluding VAT, the VAT and the amount including it.
+constexpr size_t FEE_COLUMNS = 3;
+// The promotion figures: orders, sales, fee, VAT and total, read from the left (a note may follow them);
+// the fee excludes VAT.
 constexpr size_t PROMOTION_FIGURES = 5;
 constexpr size_t PROMOTION_FEE = 2;
 // How many rows below its label the promotion figures may stand.
@@ -51,7 +54,7 @@ std::vector<Statement> parse_keeta(const std::vector<TextRow>& rows, const QStri
     const QString iso = QStringLiteral("%Y-%m-%d");
 
     const QString text = rows_text(rows);
-    if (!text.contains(QLatin1String("Order commission")))
+    if (!folded(text).contains(QLatin1String("Order commission")))
         throw Unrecognised(QStringLiteral("Keeta: commission breakdown not found"));
 
     Statement st = new_statement(QStringLiteral("keeta"), QStringLiteral("invoice"), path);
@@ -71,9 +74,10 @@ std::vector<Statement> parse_keeta(const std::vector<TextRow>& rows, const QStri
     // Only the first row of each label counts, with or without a figure.
     for (const CategoryRule& fee : fixed_fees()) {
         for (const TextRow& row : rows) {
-            if (!fee.pattern.match(row.text()).hasMatch()) continue;
-            const std::vector<double> nums = cell_numbers(row);
-            if (!nums.empty()) st.add(fee.label, fee.category, nums.front());
+            if (!fee.pattern.match(folded(row.text())).hasMatch()) continue;
+            // An order number in the label ("Commission adjustment - order 7731245") is no figure.
+            if (auto amount = figure_at(row_figures(row), 0, FEE_COLUMNS))
+                st.add(fee.label, fee.category, *amount);
             break;
         }
     }
@@ -82,7 +86,7 @@ std::vector<Statement> parse_keeta(const std::vector<TextRow>& rows, const QStri
     if (const int promo = find_row(rows, QStringLiteral("^Promotion service fee")); promo >= 0) {
         const int last = std::min(promo + PROMOTION_REACH, static_cast<int>(rows.size()) - 1);
         for (int i = promo + 1; i <= last; ++i) {
-            const std::vector<double> nums = cell_numbers(rows[i]);
+            const std::vector<double> nums = row_figures(rows[i]);
             if (nums.size() < PROMOTION_FIGURES) continue;
             st.add(QStringLiteral("Promotion service fee"), QStringLiteral("ads"), nums[PROMOTION_FEE]);
             break;

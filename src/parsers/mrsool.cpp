@@ -86,7 +86,7 @@ std::vector<Statement> parse_mrsool(const std::vector<TextRow>& rows, const QStr
     std::vector<int> fees;
     for (size_t i = 0; i < rows.size(); ++i) {
         texts.push_back(rows[i].text());
-        counts.push_back(cell_numbers(rows[i]).size());
+        counts.push_back(row_figures(rows[i]).size());
         if (texts[i].contains(QLatin1String("SAR")) && counts[i] == FEE_AMOUNTS &&
             texts[i].contains(QLatin1String("15.00")))
             fees.push_back(static_cast<int>(i));
@@ -110,17 +110,17 @@ std::vector<Statement> parse_mrsool(const std::vector<TextRow>& rows, const QStr
         }
         const QString band = parts.join(u' ');
         const QString label = band.isEmpty() ? QStringLiteral("fee") : first_chars(band, LABEL_LENGTH);
-        const auto amounts = cell_numbers(fee);
-        st.add(label, category_of(fee_rules(), searchable(band)), amounts.front());
+        const auto amounts = row_figures(fee);
+        st.add(label, category_of(fee_rules(), searchable(band)), *figure_at(amounts, 0, FEE_AMOUNTS));
     }
 
     const int head = find_row(rows, QStringLiteral(R"(^Total Taxable Amount \(Excluding VAT\))"));
     const int totals = find_row(rows, QStringLiteral("SAR.*SAR.*SAR"), std::max(head, 0));
     if (totals >= 0) {
-        const auto nums = cell_numbers(rows[totals]);
+        const auto nums = row_figures(rows[totals]);
         if (nums.size() >= AMOUNTS_MIN) {
-            st.vat = nums[1];
-            st.total_inc = nums[2];
+            st.vat = figure_at(nums, 1, AMOUNTS_MIN);
+            st.total_inc = figure_at(nums, 2, AMOUNTS_MIN);
         }
     }
     return {finish(std::move(st), path)};

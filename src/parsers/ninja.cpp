@@ -23,22 +23,11 @@ const CategoryRules& charge_rules() {
     return rules;
 }
 
-// A charge row holds at least this many figures: base … VAT rate, amount excluding VAT, total.
+// A charge row's figures: base, rate, quantity, VAT rate, amount excluding VAT and VAT. They are the row's
+// figures (see row_figures): a date is none, so a line such as "Billing period: 2025-03-01 to 2025-03-31"
+// never reads as six figures and a charge of 3.0.
 constexpr size_t CHARGE_FIGURES = 6;
-
-// The figures of a row, dates left out: a date is no amount, and a line such as "Billing period:
-// 2025-03-01 to 2025-03-31" would otherwise read as six figures and become a charge of 3.0.
-std::vector<double> figures_of(const TextRow& row) {
-    static const QRegularExpression date_re = urx(QStringLiteral(R"((?<![\w.])20\d\d-\d\d-\d\d(?!\w))"));
-    std::vector<double> out;
-    for (const auto& cell : row.cells) {
-        QString text = cell.second;
-        text.replace(date_re, QStringLiteral(" "));
-        const std::vector<double> nums = numbers(text);
-        out.insert(out.end(), nums.begin(), nums.end());
-    }
-    return out;
-}
+constexpr size_t BASE = 0;
 
 bool latin_letter(QChar c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
@@ -51,7 +40,7 @@ std::vector<Statement> parse_ninja(const std::vector<TextRow>& rows, const QStri
     static const QRegularExpression issued_re = urx(QStringLiteral(R"((20\d\d-\d\d-\d\d) \| SINV)"));
 
     const QString text = rows_text(rows);
-    if (!text.contains(QLatin1String("Total Amount Excl. VAT")))
+    if (!folded(text).contains(QLatin1String("Total Amount Excl. VAT")))
         throw Unrecognised(QStringLiteral("Ninja: not a tax invoice"));
 
     Statement st = new_statement(QStringLiteral("ninja"), QStringLiteral("invoice"), path);
@@ -61,17 +50,18 @@ std::vector<Statement> parse_ninja(const std::vector<TextRow>& rows, const QStri
 
     for (const TextRow& row : rows) {
         if (row.cells.empty()) continue;
-        const QString& first = row.cells.front().second;
+        const QString first = folded(row.cells.front().second);
         if (first.isEmpty() || !latin_letter(first.front())) continue;
-        const std::vector<double> nums = figures_of(row);
+        const std::vector<double> nums = row_figures(row);
         if (nums.size() < CHARGE_FIGURES) continue;
+        const double base = *figure_at(nums, BASE, CHARGE_FIGURES);
         const QString label = first.trimmed();
         const double amount = nums[nums.size() - 2];
         st.add(label, category_of(charge_rules(), label), amount);
         if (nums[nums.size() - 3] == 0) st.exempt += amount;
         const QString l = label.toLower();
-        if (l.startsWith(QLatin1String("total sales"))) st.sales_inc = nums.front();
-        if (l.startsWith(QLatin1String("fixed fees"))) st.orders = whole_number(nums.front());
+        if (l.startsWith(QLatin1String("total sales"))) st.sales_inc = base;
+        if (l.startsWith(QLatin1String("fixed fees"))) st.orders = whole_number(base);
     }
 
     const int vat_row = find_row(rows, QStringLiteral("Total VAT Amount"));

@@ -1,6 +1,7 @@
 #include "parsers/numbers.h"
 
 #include <QHash>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -101,10 +102,35 @@ std::vector<double> cell_numbers(const TextRow& row) {
     return out;
 }
 
+std::vector<double> row_figures(const TextRow& row) {
+    static const QRegularExpression date_re = urx(QStringLiteral(R"((?<![\w.])20\d\d-\d\d-\d\d(?!\w))"));
+    static const QRegularExpression currency_re =
+        urx(QStringLiteral(R"(\b(SAR|SR)\b|ر\.س|ريال)"), QRegularExpression::CaseInsensitiveOption);
+    std::vector<double> out;
+    for (const auto& cell : row.cells) {
+        QString text = cell.second;
+        text.replace(date_re, QStringLiteral(" "));
+        const std::vector<double> nums = numbers(text);
+        if (nums.empty()) continue;
+        text.replace(amount_pattern(), QStringLiteral(" "));
+        text.replace(currency_re, QStringLiteral(" "));
+        if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); })) continue;
+        out.insert(out.end(), nums.begin(), nums.end());
+    }
+    return out;
+}
+
+std::optional<double> figure_at(const std::vector<double>& figures, size_t column, size_t columns) {
+    const size_t at = figures.size() > columns ? figures.size() - columns + column : column;
+    if (at >= figures.size()) return std::nullopt;
+    return figures[at];
+}
+
 int find_row(const std::vector<TextRow>& rows, const QString& pattern, int start) {
     const QRegularExpression& re = label_pattern(pattern);
+    // A landmark reads the same in every printer's copy: ligatures folded, blanks and tabs alike.
     for (size_t i = static_cast<size_t>(std::max(start, 0)); i < rows.size(); ++i) {
-        if (re.match(rows[i].text()).hasMatch()) return static_cast<int>(i);
+        if (re.match(folded(rows[i].text())).hasMatch()) return static_cast<int>(i);
     }
     return -1;
 }
@@ -117,7 +143,10 @@ std::optional<double> number_near(const std::vector<TextRow>& rows, const QStrin
         std::min<long long>(static_cast<long long>(label) + look, static_cast<long long>(rows.size()) - 1));
     for (int i = label; i <= last; ++i) {
         QString text = rows[i].text();
-        if (i == label) text = text.mid(label_pattern(pattern).match(text).capturedEnd(0));
+        if (i == label) {
+            text = folded(text);
+            text = text.mid(label_pattern(pattern).match(text).capturedEnd(0));
+        }
         const std::vector<double> nums = numbers(text);
         if (nums.empty()) continue;
         const long long n = static_cast<long long>(nums.size());

@@ -25,8 +25,19 @@ std::vector<double> numbers(const QString& text);
 // The amounts of the row's cells, cell by cell from left to right.
 std::vector<double> cell_numbers(const TextRow& row);
 
-// The index of the first row at or after `start` whose text holds a match of `pattern` (case-insensitive,
-// Unicode classes), or -1. An invalid pattern is a programming error and throws Error.
+// The figures of a row: the amounts of its cells that hold figures and nothing else (amounts, percent signs,
+// a currency code such as "SAR"), left to right. A cell with words is a label, and the numbers inside it
+// ("Refunds - order 77120") are none of the row's figures; a date is no figure either.
+std::vector<double> row_figures(const TextRow& row);
+
+// The figure in `column` (from 0) of a table whose rows carry `columns` figures. The columns stand at the
+// right of the row, so a row with more figures than that counts them from its end; one with as many or
+// fewer is read from its start. Absent when the row has no figure there.
+std::optional<double> figure_at(const std::vector<double>& figures, size_t column, size_t columns);
+
+// The index of the first row at or after `start` whose folded text (see `folded`: ligatures as letters, runs
+// of blanks and tabs as one blank) holds a match of `pattern` (case-insensitive, Unicode classes), or -1.
+// An invalid pattern is a programming error and throws Error.
 int find_row(const std::vector<TextRow>& rows, const QString& pattern, int start = 0);
 
 // The amount after a label: on the label row the text after the label, then the next `look` rows whole

@@ -27,7 +27,9 @@ constexpr double DEDUCTIONS_TOLERANCE = 0.06;
 // subtotal rows carry fewer figures.
 constexpr size_t BRANCH_FIGURES = 5;
 enum BranchColumn { ORDERS, SALES, NUQTA_FEE, PROCESSING_FEE };
-// An invoice's fee row: at least four figures, the fee excluding VAT third.
+// An invoice's fee row: quantity, unit price, fee excluding VAT, VAT rate, VAT and total; a row of four
+// or more figures is a fee's row.
+constexpr size_t FEE_COLUMNS = 6;
 constexpr size_t FEE_FIGURES = 4;
 constexpr size_t FEE_EX = 2;
 // The second half of a month starts on its 16th.
@@ -47,7 +49,7 @@ int half_of(const QString& path) {
 }  // namespace
 
 std::vector<Statement> parse_nuqta(const std::vector<TextRow>& rows, const QString& path) {
-    const bool payout = rows_text(rows).contains(QLatin1String("Nugttah fees:"));
+    const bool payout = folded(rows_text(rows)).contains(QLatin1String("Nugttah fees:"));
     return payout ? parse_nuqta_payout(rows, path) : parse_nuqta_invoice(rows, path);
 }
 
@@ -96,8 +98,10 @@ std::vector<Statement> parse_nuqta_payout(const std::vector<TextRow>& rows, cons
     if (head >= 0 && end > head) {
         for (int i = head + 1; i < end; ++i) {
             const TextRow& row = rows[static_cast<size_t>(i)];
-            const std::vector<double> nums = cell_numbers(row);
-            if (nums.size() < BRANCH_FIGURES) continue;
+            const std::vector<double> figures = row_figures(row);
+            if (figures.size() < BRANCH_FIGURES) continue;
+            // The figure columns are fixed at the right: a number in the branch's name shifts none.
+            const std::vector<double> nums(figures.end() - BRANCH_FIGURES, figures.end());
             Statement child = new_statement(NUQTA, QStringLiteral("payout"), path);
             child.branch = normalise_branch(row.cells.empty() ? QString() : row.cells.front().second);
             child.period_from = st.period_from;
@@ -128,8 +132,8 @@ std::vector<Statement> parse_nuqta_invoice(const std::vector<TextRow>& rows, con
 
     bool first_fee = true;
     for (const TextRow& row : rows) {
-        const std::vector<double> nums = cell_numbers(row);
-        const QString row_text = row.text();
+        const std::vector<double> nums = row_figures(row);
+        const QString row_text = folded(row.text());
         if (nums.size() < FEE_FIGURES || !row_text.contains(QLatin1String("15.00")) ||
             row_text.contains(u'%'))
             continue;
@@ -137,13 +141,14 @@ std::vector<Statement> parse_nuqta_invoice(const std::vector<TextRow>& rows, con
                              row_text.contains(QLatin1String("Bank")) ||
                              row_text.contains(QLatin1String("Visa"));
         // Only the first fee row can be Nuqta's own fee; the rows after it are what the payments cost.
+        const double fee = *figure_at(nums, FEE_EX, FEE_COLUMNS);
         if (first_fee && !payment) {
-            st.add(QStringLiteral("Nuqta fees"), QStringLiteral("commission"), nums[FEE_EX]);
+            st.add(QStringLiteral("Nuqta fees"), QStringLiteral("commission"), fee);
         } else {
             const QString label = row_text.contains(QLatin1String("Bank"))
                                       ? QStringLiteral("Bank transfer fees")
                                       : QStringLiteral("Mada/Visa processing fees");
-            st.add(label, QStringLiteral("payment_fees"), nums[FEE_EX]);
+            st.add(label, QStringLiteral("payment_fees"), fee);
         }
         first_fee = false;
     }

@@ -1,6 +1,9 @@
 #include "parsers/toolkit.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <exception>
 
 #include "common/text.h"
 #include "parsers/numbers.h"
@@ -58,7 +61,7 @@ std::vector<QDate> iso_dates(const QString& text) {
 }
 
 std::array<QString, 2> ar_variants(const QString& text) {
-    QString nfkc = text.normalized(QString::NormalizationForm_KC);
+    QString nfkc = folded(text);
     return {nfkc, reversed(nfkc)};
 }
 
@@ -123,8 +126,9 @@ CategoryRule category_rule(const QString& category, const QString& pattern, cons
 }
 
 const CategoryRule* first_rule(const CategoryRules& rules, const QString& text) {
+    const QString label = folded(text);
     for (const CategoryRule& rule : rules)
-        if (rule.pattern.match(text).hasMatch()) return &rule;
+        if (rule.pattern.match(label).hasMatch()) return &rule;
     return nullptr;
 }
 
@@ -137,6 +141,167 @@ Statement finish(Statement statement, const QString& path) {
     statement.file = path;
     statement.check();
     return statement;
+}
+
+namespace {
+
+// Rows as printed join within 3 units; the second reading joins within half the font size, which holds a
+// Latin and an Arabic font on one line (3 to 5 units apart at 10 points) and never two lines of text.
+constexpr double ROW_TOLERANCE = 3.0;
+constexpr double JOIN_SHARE = 0.5;
+// A label wrapped below its figures continues the label above them when their left edges meet.
+constexpr int SAME_COLUMN = 2;
+
+bool has_letter(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+}
+
+// One cell of words and no figures.
+bool label_row(const TextRow& row) {
+    return row.cells.size() == 1 && has_letter(row.cells.front().second) && row_figures(row).empty();
+}
+
+// Figures and nothing else.
+bool figure_row(const TextRow& row) {
+    return !row_figures(row).empty() && std::none_of(row.cells.begin(), row.cells.end(),
+                                                     [](const auto& c) { return has_letter(c.second); });
+}
+
+void sort_cells(TextRow& row) {
+    std::sort(row.cells.begin(), row.cells.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : code_point_less(a.second, b.second);
+    });
+}
+
+// Rows of one page closer than the tolerance join the first of them, which keeps its place.
+std::vector<TextRow> join_close_rows(const std::vector<TextRow>& rows) {
+    std::vector<TextRow> out;
+    for (const TextRow& row : rows) {
+        if (!out.empty()) {
+            TextRow& open = out.back();
+            const double tolerance = std::max(ROW_TOLERANCE, JOIN_SHARE * std::max(open.height, row.height));
+            if (open.page == row.page && std::abs(open.y - row.y) <= tolerance) {
+                open.cells.insert(open.cells.end(), row.cells.begin(), row.cells.end());
+                open.height = std::max(open.height, row.height);
+                continue;
+            }
+        }
+        out.push_back(row);
+    }
+    return out;
+}
+
+// The labels wrapped away from their figures, joined to them. A label joins the figures alone right below
+// it, else those right above it; a label right below a row that got its label here, in that label's column,
+// is the rest of that label when it stands nearer to it than to any figures below.
+std::vector<TextRow> join_labels(std::vector<TextRow> rows) {
+    const size_t n = rows.size();
+    std::vector<bool> labelled(n, false), gone(n, false);
+    std::vector<int> label_x(n, 0);
+    std::vector<size_t> label_cell(n, 0);
+    std::vector<double> printed_y(n);  // a row that takes a label above it takes its place too
+    for (size_t i = 0; i < n; ++i) printed_y[i] = rows[i].y;
+    const auto free_figures = [&](size_t i) { return !gone[i] && !labelled[i] && figure_row(rows[i]); };
+    for (size_t i = 0; i < n; ++i) {
+        if (!label_row(rows[i])) continue;
+        const TextRow& label = rows[i];
+        const auto& cell = label.cells.front();
+        const bool below = i + 1 < n && rows[i + 1].page == label.page && free_figures(i + 1);
+        const bool above = i > 0 && rows[i - 1].page == label.page && !gone[i - 1];
+        const bool rest = above && labelled[i - 1] && std::abs(cell.first - label_x[i - 1]) <= SAME_COLUMN &&
+                          (!below || printed_y[i - 1] - label.y < label.y - printed_y[i + 1]);
+        std::optional<size_t> target;
+        if (rest)
+            target = i - 1;
+        else if (below)
+            target = i + 1;
+        else if (above && free_figures(i - 1))
+            target = i - 1;
+        if (!target) continue;
+
+        TextRow& figures = rows[*target];
+        if (labelled[*target]) {
+            // The rest of the label the row already has: one cell, read top down.
+            figures.cells[label_cell[*target]].second += u' ' + cell.second;
+        } else {
+            label_cell[*target] = figures.cells.size();
+            figures.cells.push_back(cell);
+            figures.y = std::max(figures.y, label.y);
+            labelled[*target] = true;
+            label_x[*target] = cell.first;
+        }
+        figures.height = std::max(figures.height, label.height);
+        gone[i] = true;
+    }
+    std::vector<TextRow> out;
+    for (size_t i = 0; i < n; ++i) {
+        if (gone[i]) continue;
+        sort_cells(rows[i]);
+        out.push_back(std::move(rows[i]));
+    }
+    return out;
+}
+
+bool warns(const Statement& st) {
+    return !st.warnings.empty() || std::any_of(st.children.begin(), st.children.end(), warns);
+}
+
+// Checked and found to add up: a VAT and a total that the self-check compared, and no warning.
+bool adds_up(const Statement& st) {
+    return st.vat && st.total_inc && !warns(st);
+}
+
+// Every figure, date, number, branch and fee category of `first` is in `second` too.
+bool finds_all(const Statement& second, const Statement& first) {
+    const auto kept = [](const auto& a, const auto& b) { return !b || a.has_value(); };
+    if (!kept(second.issued, first.issued) || !kept(second.period_from, first.period_from) ||
+        !kept(second.period_to, first.period_to) || !kept(second.sales_inc, first.sales_inc) ||
+        !kept(second.orders, first.orders) || !kept(second.vat, first.vat) ||
+        !kept(second.total_inc, first.total_inc) || !kept(second.net_payout, first.net_payout))
+        return false;
+    if ((!first.invoice_no.isEmpty() && second.invoice_no.isEmpty()) ||
+        (!first.branch.isEmpty() && second.branch.isEmpty()) ||
+        second.children.size() < first.children.size())
+        return false;
+    return std::all_of(first.lines.begin(), first.lines.end(),
+                       [&](const auto& line) { return second.line(line.first).has_value(); });
+}
+
+}  // namespace
+
+std::vector<TextRow> joined_rows(const std::vector<TextRow>& rows) {
+    std::vector<TextRow> out = join_close_rows(rows);
+    for (TextRow& row : out)
+        for (auto& cell : row.cells) cell.second = folded(cell.second);
+    return join_labels(std::move(out));
+}
+
+std::vector<Statement> read_tolerantly(RowReader read, const std::vector<TextRow>& rows,
+                                       const QString& path) {
+    std::vector<Statement> first;
+    std::exception_ptr refusal;
+    try {
+        first = read(rows, path);
+    } catch (const Unrecognised&) {
+        refusal = std::current_exception();
+    }
+    if (!refusal && std::none_of(first.begin(), first.end(), warns)) return first;
+
+    const std::vector<TextRow> joined = joined_rows(rows);
+    if (joined != rows) {
+        try {
+            std::vector<Statement> second = read(joined, path);
+            bool keep = !second.empty() && std::all_of(second.begin(), second.end(), adds_up);
+            if (keep && !refusal) {
+                keep = second.size() == first.size();
+                for (size_t i = 0; keep && i < first.size(); ++i) keep = finds_all(second[i], first[i]);
+            }
+            if (keep) return second;
+        } catch (const Unrecognised&) {
+        }
+    }
+    if (refusal) std::rethrow_exception(refusal);
+    return first;
 }
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 // What every app parser shares: the statement it opens with, whole-document text, strict dates, Arabic
-// labels in either letter order, amounts written after "SAR", fee categories by keyword, and the closing
-// step that files and self-checks a statement.
+// labels in either letter order, amounts written after "SAR", fee categories by keyword, the closing
+// step that files and self-checks a statement, and the second reading of a document that other programs
+// printed.
 #pragma once
 
 #include <QDate>
@@ -29,7 +30,8 @@ std::optional<QDate> parse_date(const QString& text, const QString& format);
 // Every real date written as 20YY-MM-DD in the text, in order, repeats included.
 std::vector<QDate> iso_dates(const QString& text);
 
-// The NFKC form of the text, and that form reversed code point by code point.
+// The folded text (NFKC, runs of blanks and tabs as one blank), and that form reversed code point by code
+// point.
 std::array<QString, 2> ar_variants(const QString& text);
 
 // True when every word is found, as a plain substring, in at least one of the text's two variants.
@@ -66,7 +68,7 @@ using CategoryRules = std::vector<CategoryRule>;
 // A rule whose pattern is compiled case-insensitive, with Unicode classes.
 CategoryRule category_rule(const QString& category, const QString& pattern, const QString& label = {});
 
-// The first rule, in order, whose pattern is found in the text; nullptr when none is.
+// The first rule, in order, whose pattern is found in the folded text; nullptr when none is.
 const CategoryRule* first_rule(const CategoryRules& rules, const QString& text);
 
 // The category of the first rule found in the text; "other" when none is.
@@ -74,5 +76,24 @@ QString category_of(const CategoryRules& rules, const QString& text);
 
 // Files the statement under the path and runs its self-check.
 Statement finish(Statement statement, const QString& path);
+
+// The rows as a forgiving reader joins them, for documents that other fonts and programs printed:
+// - rows of a page whose bottom edges lie within half their font size are one row (a Latin and an Arabic
+//   font set on one line sit 3 to 5 units apart, more when zoomed; rows as printed join within 3);
+// - a label alone on its row (one cell of words, no figures) joins the row of figures alone right below it,
+//   else right above it, where an office suite has wrapped it away from them; the rest of a label, wrapped
+//   right below the figures that got its start, joins them too when it stands nearer to them;
+// - every text is folded (see `folded`).
+std::vector<TextRow> joined_rows(const std::vector<TextRow>& rows);
+
+// A document reader: its rows and display path in, its statements out; Unrecognised for a layout it cannot
+// read safely.
+using RowReader = std::vector<Statement> (*)(const std::vector<TextRow>& rows, const QString& path);
+
+// Reads the document with `read`. When that refuses it, or a statement it gives does not add up (it or a
+// child carries a warning), reads it once more from joined_rows. The second reading is kept only when every
+// statement of it adds up, with a VAT and a total to check, and finds every figure the first reading
+// found; otherwise the first reading stands, statements or refusal. The self-check decides, never a guess.
+std::vector<Statement> read_tolerantly(RowReader read, const std::vector<TextRow>& rows, const QString& path);
 
 }  // namespace corvane

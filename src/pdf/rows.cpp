@@ -37,7 +37,7 @@ QString TextRow::text() const {
 std::vector<TextRow> rows_from_lines(const std::vector<std::vector<TextLine>>& pages) {
     std::vector<TextRow> rows;
     struct Kept {
-        double y, x;
+        double y, x, height;
         QString text;
     };
     std::vector<Kept> kept;
@@ -45,7 +45,7 @@ std::vector<TextRow> rows_from_lines(const std::vector<std::vector<TextLine>>& p
         kept.clear();
         for (const auto& line : pages[p]) {
             QString text = strip_text(line.text);
-            if (!text.isEmpty()) kept.push_back({line.y0, line.x0, std::move(text)});
+            if (!text.isEmpty()) kept.push_back({line.y0, line.x0, line.y1 - line.y0, std::move(text)});
         }
         std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.y > b.y; });
 
@@ -60,10 +60,11 @@ std::vector<TextRow> rows_from_lines(const std::vector<std::vector<TextLine>>& p
         for (auto& k : kept) {
             if (have_row && std::abs(open.y - k.y) <= ROW_TOLERANCE) {
                 open.cells.emplace_back(round_half_even(k.x), std::move(k.text));
+                open.height = std::max(open.height, k.height);
                 continue;
             }
             if (have_row) close(open);
-            open = TextRow{static_cast<int>(p) + 1, k.y, {}};
+            open = TextRow{static_cast<int>(p) + 1, k.y, {}, k.height};
             open.cells.emplace_back(round_half_even(k.x), std::move(k.text));
             have_row = true;
         }

@@ -18,9 +18,15 @@ struct TextRow {
     int page = 0;  // from 1
     double y = 0;  // bottom edge of the row's highest line, PDF units from the page's bottom
     std::vector<std::pair<int, QString>> cells;
+    // The height of the row's tallest line, its font size (0 when not known): a reader that joins rows
+    // printed a little apart measures their distance by it. It is no part of what the row reads.
+    double height = 0;
 
     QString text() const;  // the cells' texts joined by " | "
-    bool operator==(const TextRow&) const = default;
+    // Rows are the same when they read the same: page, position and cells.
+    bool operator==(const TextRow& other) const {
+        return page == other.page && y == other.y && cells == other.cells;
+    }
 };
 
 // One text line of a page in page space (PDF units, y growing upwards); text holds no surrounding blanks.

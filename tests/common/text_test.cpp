@@ -55,3 +55,19 @@ TEST(Text, CodePointOrderPutsCharactersPastTheBasicPlaneLast) {
         for (size_t j = 0; j < ordered.size(); ++j)
             EXPECT_EQ(code_point_less(ordered[i], ordered[j]), i < j) << i << " " << j;
 }
+
+TEST(Text, FoldedReadsEveryPrintersCopyAlike) {
+    const std::pair<QString, QString> cases[] = {
+        {"Delivery Oﬀer", "Delivery Offer"},  // a font's ligature glyph
+        {"ﬁxed ﬂat ﬃ", "fixed flat ffi"},
+        {"Ninja\tFood\t\tCompany", "Ninja Food Company"},  // a converter's tabs
+        {"Total  VAT \t Amount", "Total VAT Amount"},      // blanks and tabs in any mix
+        {"Net\u00A0due\u2002now", "Net due now"},          // no-break and en spaces
+        {"ﻻ ﺭﻓﺤﺎء", "لا رفحاء"},                           // Arabic presentation forms
+        {"row one\nrow  two", "row one\nrow two"},         // line breaks stay
+        {"plain text", "plain text"},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(folded(text), want) << text.toStdString();
+
+    EXPECT_EQ(without_ligatures("Oﬀice Park ﺭﻓﺤﺎء"), "Office Park ﺭﻓﺤﺎء");  // only the Latin ligatures
+}

@@ -64,3 +64,14 @@ TEST(Branches, CustomRulesAreReadLineByLineAndWin) {
     EXPECT_TRUE(custom_rules_key().isEmpty());
     EXPECT_EQ(normalise_branch("Riyadh Olaya"), "الرياض");
 }
+
+// A branch printed with a ligature is the same branch, and shows in plain letters.
+TEST(Branches, APrintersLigatureNamesTheSameBranch) {
+    RulesGuard guard;
+    set_custom_rules("first\\s+floor = الرياض");
+    const std::pair<QString, QString> cases[] = {
+        {"ﬁrst ﬂoor, Tower 2", "الرياض"},
+        {"Oﬃce Park,\tJeddah", "Office Park, Jeddah"},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(normalise_branch(text), want) << text.toStdString();
+}

@@ -153,3 +153,19 @@ TEST(Dispatch, ARefusalNamesTheAppWhoseReaderRefusedIt) {
         EXPECT_EQ(r.skipped->reason.app.toStdString(), app) << r.skipped->reason.text().toStdString();
     }
 }
+
+// An app's marks and the texts that set its documents aside are found whatever blanks or ligatures printed
+// them.
+TEST(Dispatch, FindsMarksInEveryPrintersCopy) {
+    const std::pair<const char*, std::optional<QString>> cases[] = {
+        {"Ninja\tFood\tCompany", "ninja"},   {"Jahez  International", "jahez"},
+        {"The\tChefz\u00A0Co", "chefz"},     {"Free\tImagination  Information", "ninja"},
+        {"a\tkeeta\tinvoice", std::nullopt},
+    };
+    for (const auto& [text, app] : cases) EXPECT_EQ(detect_app(QString::fromUtf8(text)), app) << text;
+
+    const PdfResult r =
+        parse_rows(test::make_rows({"Ninja\tFood\tCompany", "Invoice\tsummary"}), "/in/x.pdf");
+    ASSERT_TRUE(r.skipped.has_value());
+    EXPECT_EQ(r.skipped->reason.code, SkipCode::summary);
+}

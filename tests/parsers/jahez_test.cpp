@@ -148,3 +148,21 @@ TEST(Jahez, OddLayoutsStillGiveAStatement) {
     EXPECT_EQ(test::warning_texts(st),
               std::vector<QString>{"sum mismatch: lines 0.0 + vat 15.0 != total 115.0"});
 }
+
+// A font that joins "ff" into one glyph prints "Delivery Oﬀer": the fee is still a delivery offer.
+TEST(Jahez, ALabelPrintedWithALigatureIsThePlainLabel) {
+    const Statement st = parse(invoice({"Commission | 1,000.00 | 1 | 1,000.00 | 15% | 150.00 | 1,150.00",
+                                        "Delivery Oﬀer | 200.00 | 1 | 200.00 | 15% | 30.00 | 230.00"}));
+    EXPECT_EQ(st.detail, (std::vector<FeeLine>{{"Commission", "commission", 1000.0},
+                                               {"Delivery Offer", "delivery_offer", 200.0}}));
+    EXPECT_TRUE(st.warnings.empty());
+}
+
+// "Refunds - order 77120": the order number is no figure, and the refund keeps its amount.
+TEST(Jahez, ANumberInAFeesLabelIsNotItsAmount) {
+    const Statement st =
+        parse(invoice({"Commission | 1,000.00 | 1 | 1,000.00 | 15% | 150.00 | 1,150.00",
+                       "Refunds - order 77120 | 200.00 | 1 | 200.00 | 15% | 30.00 | 230.00"}));
+    EXPECT_EQ(st.detail[1], (FeeLine{"Refunds", "other", 200.0}));
+    EXPECT_TRUE(st.warnings.empty());
+}

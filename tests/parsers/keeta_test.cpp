@@ -265,3 +265,14 @@ TEST(Keeta, SetsAsideAnAccountStatement) {
     EXPECT_EQ(r.skipped->reason.text(), "statement: Keeta: commission breakdown not found");
     EXPECT_EQ(r.skipped->file, "/in/2025-03/keeta-statement.pdf");
 }
+
+// An order number in a fee's label is not its amount: the figures stand in their columns at the right.
+TEST(Keeta, ANumberInAFeesLabelIsNotItsAmount) {
+    QStringList body = BREAKDOWN;
+    body.replaceInStrings("Commission adjustment | -49.00", "Commission adjustment - order 7731245 | -49.00");
+    body.replaceInStrings("20 | 800.00 | 100.00", "Ref 3 | 20 | 800.00 | 100.00");
+    const Statement st = parse(invoice(body));
+    EXPECT_EQ(st.detail[5], (FeeLine{"Commission adjustment", "other", -49.0}));
+    EXPECT_EQ(st.line("ads"), 100.0);
+    EXPECT_TRUE(st.warnings.empty());
+}

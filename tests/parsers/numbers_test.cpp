@@ -130,3 +130,29 @@ TEST(NumberNear, TakesTheAmountAfterTheLabel) {
     // A look beyond the end stops at the last row.
     EXPECT_EQ(number_near(rows, "no amount", 0, 100), 1234.0);
 }
+
+// A fee row's figures are the cells of figures alone; the numbers of a label ("Refunds - order 77120") and
+// dates are none. The figure columns stand at the right, so a row with more figures counts from its end.
+TEST(RowFigures, AreTheFigureCellsCountedFromTheRowsEnd) {
+    struct Case {
+        std::vector<QString> cells;
+        Numbers want;
+    };
+    const Case cases[] = {
+        {{"Refunds - order 77120", "-20.00", "1", "-20.00", "15%", "-3.00", "-23.00"},
+         {-20, 1, -20, 15, -3, -23}},
+        {{"SAR 1,876.40", "sar 0.00", "15.00%", "(12.50)", "ر.س 5"}, {1876.4, 0, 15, -12.5, 5}},
+        {{"Total Sales 2025-03-01 to 2025-03-31", "2025-04-01", "1,000.00"}, {1000}},
+        {{"Rafha 2 | x", "12 orders", "#88120"}, {88120}},
+        {{"SAR -", "—"}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(row_figures(row(1, c.cells)), c.want) << c.cells.front().toStdString();
+
+    const Numbers seven = {77120, -20, 1, -20, 15, -3, -23};
+    EXPECT_EQ(figure_at(seven, 2, 6), -20.0);          // one figure too many: counted from the end
+    EXPECT_EQ(figure_at({1, 2, 3, 4, 5}, 2, 6), 3.0);  // one too few: read from the start
+    EXPECT_EQ(figure_at({99.0, 14.85}, 0, 3), 99.0);
+    EXPECT_EQ(figure_at({99.0}, 1, 3), std::nullopt);
+    EXPECT_EQ(figure_at({}, 0, 3), std::nullopt);
+}

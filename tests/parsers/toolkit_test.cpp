@@ -7,6 +7,7 @@
 #include "support/print.h"
 
 #include "common/text.h"
+#include "parsers/numbers.h"
 #include "support/rows.h"
 
 using namespace corvane;
@@ -109,4 +110,152 @@ TEST(Toolkit, CountOfReadsDigitsOnly) {
         {"1000000000000000000", std::nullopt},
     };
     for (const auto& [text, want] : cases) EXPECT_EQ(count_of(QString::fromUtf8(text)), want) << text;
+}
+
+// Another font's ligature glyphs, a converter's tabs and doubled or no-break blanks leave a landmark and a
+// label what they are.
+TEST(Toolkit, LandmarksAndLabelsReadTheSameInEveryPrintersCopy) {
+    const CategoryRules rules = {category_rule("delivery_offer", "^delivery offer")};
+    for (const QString printed : {"Delivery Oﬀer | 250.00", "Delivery\tOffer\t| 250.00",
+                                  "Delivery  Offer | 250.00", "Delivery\u00A0Offer | 250.00"}) {
+        const auto rows = make_rows({"Invoice", printed});
+        EXPECT_EQ(find_row(rows, "^Delivery Offer \\|"), 1) << printed.toStdString();
+        EXPECT_EQ(number_near(rows, "Delivery Offer", 0, 0), 250.0) << printed.toStdString();
+        EXPECT_EQ(category_of(rules, printed), "delivery_offer") << printed.toStdString();
+    }
+    EXPECT_TRUE(has_ar(reversed("رسوم\tالتوصيل"), {"رسوم التوصيل"}));
+}
+
+namespace {
+
+TextRow row_at(double y, std::vector<std::pair<int, QString>> cells, double height = 10, int page = 1) {
+    return TextRow{page, y, std::move(cells), height};
+}
+
+std::vector<QString> texts_of(const std::vector<TextRow>& rows) {
+    std::vector<QString> out;
+    for (const TextRow& row : rows) out.push_back(row.text());
+    return out;
+}
+
+}  // namespace
+
+// What other fonts and programs print apart, the second reading joins: a Latin and an Arabic font on one
+// line, and a label wrapped away from its figures; what no printer splits stays apart.
+TEST(Toolkit, JoinedRowsJoinWhatOtherPrintersSetApart) {
+    struct Case {
+        const char* why;
+        std::vector<TextRow> rows;
+        std::vector<QString> want;
+    };
+    const Case cases[] = {
+        {"two fonts 4.7 apart at 10 points: one line",
+         {row_at(700, {{54, "Total VAT"}}), row_at(695.3, {{120, "إجمالي الضريبة"}, {500, "237.00"}})},
+         {"Total VAT | إجمالي الضريبة | 237.00"}},
+        {"5.5 apart at 10 points: two lines",
+         {row_at(700, {{54, "Total VAT"}, {300, "note"}}), row_at(694.5, {{54, "Total"}, {500, "237.00"}})},
+         {"Total VAT | note", "Total | 237.00"}},
+        {"no height known: 3 units as printed",
+         {row_at(700, {{54, "a"}, {90, "b"}}, 0), row_at(696.5, {{54, "c"}, {90, "d"}}, 0)},
+         {"a | b", "c | d"}},
+        {"a label wrapped around its figures",
+         {row_at(700, {{54, "Booking for promoted places for"}}),
+          row_at(694, {{354, "37.50"}, {483, "250.00"}}), row_at(688, {{54, "branch Hafar"}}),
+          row_at(670, {{54, "Subtotal"}, {483, "250.00"}})},
+         {"Booking for promoted places for branch Hafar | 37.50 | 250.00", "Subtotal | 250.00"}},
+        {"the rest of a label nearer to its figures than to the figures below; a last label takes those "
+         "above",
+         {row_at(700, {{54, "Customer Compensation for"}}), row_at(694, {{354, "180.00"}}),
+          row_at(688, {{54, "late delivery"}}), row_at(660, {{354, "7,755.00"}}),
+          row_at(630, {{300, "Total Amount"}})},
+         {"Customer Compensation for late delivery | 180.00", "Total Amount | 7,755.00"}},
+        {"a label between two rows of figures joins the one below",
+         {row_at(700, {{354, "7,755.00"}}), row_at(680, {{300, "Total Amount"}}),
+          row_at(660, {{354, "1,136.25"}})},
+         {"7,755.00", "Total Amount | 1,136.25"}},
+        {"a label printed below its figures",
+         {row_at(700, {{500, "1,817.00"}}), row_at(690, {{54, "Total Due Amount"}})},
+         {"Total Due Amount | 1,817.00"}},
+        {"a heading of several cells stays apart",
+         {row_at(700, {{54, "Description"}, {200, "Amount"}}), row_at(690, {{200, "10.00"}})},
+         {"Description | Amount", "10.00"}},
+        {"a row with a label of its own, or on another page, takes none",
+         {row_at(700, {{54, "Notes"}}), row_at(690, {{54, "Commission"}, {200, "10.00"}}),
+          row_at(800, {{54, "Carried over"}}, 10, 2)},
+         {"Notes", "Commission | 10.00", "Carried over"}},
+        {"texts folded", {row_at(700, {{54, "Delivery\tOﬀer"}, {200, "1.00"}})}, {"Delivery Offer | 1.00"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(texts_of(joined_rows(c.rows)), c.want) << c.why;
+}
+
+namespace {
+
+// A made-up reader: "Fee" rows with their figure, the VAT and the total after their labels on their own
+// rows, and an order count that it finds only on a row reading "Orders 7" alone. No VAT: a refusal.
+std::vector<Statement> read_made_up(const std::vector<TextRow>& rows, const QString& path) {
+    if (find_row(rows, "^Invoice") < 0) throw Unrecognised("Made up: no invoice");
+    Statement st = new_statement("made_up", "invoice", path);
+    for (const TextRow& row : rows) {
+        const auto figures = row_figures(row);
+        if (row.text().startsWith("Fee") && !figures.empty()) st.add("Fee", "commission", figures.front());
+    }
+    if (find_row(rows, "^Orders 7$") >= 0) st.orders = 7;
+    st.vat = number_near(rows, "^VAT", 0, 0);
+    st.total_inc = number_near(rows, "^Total", 0, 0);
+    if (!st.vat) throw Unrecognised("Made up: no VAT");
+    return {finish(std::move(st), path)};
+}
+
+}  // namespace
+
+// The second reading is tried only when the first refuses or does not add up, and kept only when it adds up
+// and finds all the first found; otherwise the first reading stands.
+TEST(Toolkit, ReadTolerantlyKeepsTheSecondReadingOnlyWhenTheSelfCheckSaysSo) {
+    const TextRow invoice = row_at(800, {{54, "Invoice"}});
+    const TextRow fee_label = row_at(700, {{54, "Fee"}});
+    const TextRow fee_figure = row_at(694, {{300, "100.00"}});
+    const TextRow vat = row_at(600, {{54, "VAT"}, {300, "15.00"}});
+    const TextRow total = row_at(580, {{54, "Total"}, {300, "115.00"}});
+    const auto lines_of = [](const std::vector<Statement>& out) { return out.front().line("commission"); };
+
+    // Printed as the app prints it: the first reading.
+    auto out = read_tolerantly(read_made_up,
+                               {invoice, row_at(700, {{54, "Fee"}, {300, "100.00"}}), vat, total}, "x.pdf");
+    EXPECT_EQ(lines_of(out), 100.0);
+
+    // The fee's label wrapped away from its figure: the first reading does not add up, the second does.
+    out = read_tolerantly(read_made_up, {invoice, fee_label, fee_figure, vat, total}, "x.pdf");
+    EXPECT_EQ(lines_of(out), 100.0);
+    EXPECT_TRUE(out.front().warnings.empty());
+
+    // The second reading adds up no better: the first stands, warnings and all.
+    out = read_tolerantly(
+        read_made_up, {invoice, fee_label, fee_figure, vat, row_at(580, {{54, "Total"}, {300, "999.00"}})},
+        "x.pdf");
+    EXPECT_EQ(lines_of(out), std::nullopt);
+    EXPECT_FALSE(out.front().warnings.empty());
+
+    // The second reading adds up but loses the order count the first found: the first stands.
+    out = read_tolerantly(read_made_up,
+                          {invoice, row_at(750, {{54, "Orders 7"}}), row_at(744, {{300, "12"}}), fee_label,
+                           fee_figure, vat, total},
+                          "x.pdf");
+    EXPECT_EQ(out.front().orders, 7);
+    EXPECT_EQ(lines_of(out), std::nullopt);
+
+    // Refused as printed, the VAT's label apart from its figure; read from the joined rows.
+    out = read_tolerantly(
+        read_made_up,
+        {invoice, fee_label, fee_figure, row_at(600, {{54, "VAT"}}), row_at(594, {{300, "15.00"}}), total},
+        "x.pdf");
+    EXPECT_EQ(out.front().vat, 15.0);
+    EXPECT_EQ(lines_of(out), 100.0);
+
+    // A refusal stands when the joined rows are refused too.
+    try {
+        read_tolerantly(read_made_up, {fee_label, fee_figure}, "x.pdf");
+        ADD_FAILURE() << "no refusal";
+    } catch (const Unrecognised& e) {
+        EXPECT_EQ(e.message(), "Made up: no invoice");
+    }
 }

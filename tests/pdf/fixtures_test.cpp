@@ -1,5 +1,6 @@
 // Our lines and rows against the reference's, kept beside each fixture PDF by make_reference.py.
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
@@ -124,4 +125,25 @@ TEST(Fixtures, RowsDoNotDependOnTheOrderOfTheLines) {
         }
     }
     EXPECT_GE(documents, 30);
+}
+
+// The documents that other programs printed (fixtures/printers): our rows are the reference's rows.
+TEST(Fixtures, RowsOfOtherProgramsPrintsAreTheReferences) {
+    const QDir dir(QStringLiteral(CORVANE_FIXTURES "/printers"));
+    const QStringList pdfs = dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(pdfs.isEmpty());
+    for (const QString& pdf : pdfs) {
+        SCOPED_TRACE(pdf.toStdString());
+        const QJsonObject golden = load(dir.filePath(pdf.chopped(4) + ".rows.json"));
+        ASSERT_FALSE(golden.isEmpty());
+        std::vector<TextRow> want;
+        for (const auto& v : golden["rows"].toArray()) {
+            const QJsonObject r = v.toObject();
+            TextRow row{r["page"].toInt(), r["y"].toDouble(), {}};
+            for (const auto& c : r["cells"].toArray())
+                row.cells.emplace_back(c.toArray()[0].toInt(), c.toArray()[1].toString());
+            want.push_back(std::move(row));
+        }
+        EXPECT_EQ(read_rows(dir.filePath(pdf)), want);
+    }
 }

@@ -79,3 +79,17 @@ TEST(TextRow, JoinsCellTextsWithBars) {
               QStringLiteral("Commission | 1,000.00 | x"));
     EXPECT_EQ(TextRow{}.text(), QString());
 }
+
+// A row knows the height of its tallest line, its font size, which tells how far apart two lines set on one
+// baseline in two fonts may sit; what the row reads, and so its equality, does not include it.
+TEST(RowsFromLines, KnowTheirTallestLineButReadWithoutIt) {
+    const auto rows = rows_from_lines({{
+        {10, 700, 60, 710, "Total"},
+        {100, 698, 150, 712, "١٢"},
+        {10, 650, 60, 659, "VAT"},
+    }});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].height, 14);
+    EXPECT_EQ(rows[1].height, 9);
+    EXPECT_EQ(rows[1], (TextRow{1, 650, {{10, "VAT"}}}));
+}
