@@ -72,6 +72,11 @@ void close_fd(int fd) {
     ::_close(fd);
 }
 
+void binary_stdout() {
+    std::fflush(stdout);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+}
+
 std::FILE* open_for_writing(const std::filesystem::path& path) {
     return ::_wfopen(path.c_str(), L"wb");
 }
@@ -142,6 +147,8 @@ std::optional<long long> fd_size(int fd) {
 void close_fd(int fd) {
     ::close(fd);
 }
+
+void binary_stdout() {}
 
 std::FILE* open_for_writing(const std::filesystem::path& path) {
     return std::fopen(path.c_str(), "wb");

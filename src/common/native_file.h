@@ -41,6 +41,10 @@ std::optional<long long> fd_size(int fd);
 
 void close_fd(int fd);
 
+// Standard output as bytes: Windows' C runtime would write every line feed as CR LF, so that a tool's output
+// would differ from one system to the other.
+void binary_stdout();
+
 // Puts `from` in the place of `to`, replacing a file there, in one step of the file system (a reader sees
 // the old file or the new one, never a part).
 void replace_file(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec);

@@ -1,6 +1,7 @@
 #include "parsers/numbers.h"
 
 #include <QHash>
+#include <QMutex>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -56,9 +57,13 @@ std::optional<double> read_decimal(const QString& text) {
     return negative ? -value : value;
 }
 
-const QRegularExpression& label_pattern(const QString& pattern) {
-    // Parsers call with a few fixed patterns; each thread keeps its own compiled copies.
-    thread_local QHash<QString, QRegularExpression> cache;
+QRegularExpression label_pattern(const QString& pattern) {
+    // Parsers call with a few fixed patterns, compiled once for every reading thread; a copy shares the
+    // compiled form. One cache behind a lock, not one per thread: a thread's own cache would be destroyed as
+    // the thread ends, which MinGW's runtime on Windows does after the thread's storage is gone.
+    static QMutex lock;
+    static QHash<QString, QRegularExpression> cache;
+    const QMutexLocker locked(&lock);
     auto it = cache.constFind(pattern);
     if (it != cache.constEnd()) return *it;
     QRegularExpression re = urx(pattern, QRegularExpression::CaseInsensitiveOption);
@@ -127,7 +132,7 @@ std::optional<double> figure_at(const std::vector<double>& figures, size_t colum
 }
 
 int find_row(const std::vector<TextRow>& rows, const QString& pattern, int start) {
-    const QRegularExpression& re = label_pattern(pattern);
+    const QRegularExpression re = label_pattern(pattern);
     // A landmark reads the same in every printer's copy: ligatures folded, blanks and tabs alike.
     for (size_t i = static_cast<size_t>(std::max(start, 0)); i < rows.size(); ++i) {
         if (re.match(folded(rows[i].text())).hasMatch()) return static_cast<int>(i);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "common/native_file.h"
 #include "common/numbers.h"
 #include "pdf/rows.h"
 
@@ -38,9 +39,10 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    binary_stdout();
     QString mode, path;
-    for (int i = 1; i < argc; ++i) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
+    for (const std::filesystem::path& arg : native_arguments(argc, argv)) {
+        const QString a = shown_path(arg);
         if (a == QLatin1String("--json") || a == QLatin1String("--lines"))
             mode = a;
         else if (a.startsWith(u'-') || !path.isEmpty())

@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace corvane {
 namespace {
 
@@ -45,7 +49,12 @@ TEST(WriteError, KeepsTheCauseAndTheWordsOfTheCallThatFailed) {
     ASSERT_EQ(std::fopen(missing.constData(), "wb"), nullptr);
     const WriteError e(dir.filePath("missing/out.xlsx"), last_system_error());
     EXPECT_EQ(e.cause(), WriteCause::no_folder);
+#ifdef _WIN32
+    // Windows' own words for its own code.
+    EXPECT_EQ(e.description(), system_text(std::error_code(ERROR_PATH_NOT_FOUND, std::system_category())));
+#else
     EXPECT_EQ(e.description(), system_text(std::make_error_code(std::errc::no_such_file_or_directory)));
+#endif
     EXPECT_EQ(e.message(), "cannot write " + dir.filePath("missing/out.xlsx") + ": " + e.description());
 
     // Without a system error the given words stand, and the cause is other.
