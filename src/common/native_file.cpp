@@ -20,6 +20,18 @@ namespace corvane {
 
 #ifdef _WIN32
 
+namespace {
+
+// Qt keeps a regular-expression JIT stack for each thread in a thread_local whose destructor MinGW's runtime
+// runs after the thread's storage is gone, so that every reading thread would crash as it ends. Without the
+// JIT there is no such stack. Qt reads the setting once, at the first match, after this file's start-up.
+[[maybe_unused]] const bool NO_REGEX_JIT = [] {
+    qputenv("QT_ENABLE_REGEXP_JIT", "0");
+    return true;
+}();
+
+}  // namespace
+
 std::filesystem::path native_path(const QString& path) {
     return std::filesystem::path(path.toStdWString());
 }
