@@ -173,12 +173,16 @@ QString entry_path(const QString& digest) {
 // to disk, which costs milliseconds a file: one torn by a crash fails its digest and is made again. A
 // failure leaves the old entry or none; either is read afresh next time.
 void store_entry(const QString& path, const QByteArray& bytes) {
-    QTemporaryFile tmp(path + QStringLiteral(".XXXXXX"));
-    if (!tmp.open() || tmp.write(bytes) != bytes.size() || !tmp.flush()) return;
-    tmp.close();
+    QString written;
+    {
+        QTemporaryFile tmp(path + QStringLiteral(".XXXXXX"));
+        if (!tmp.open() || tmp.write(bytes) != bytes.size() || !tmp.flush()) return;
+        tmp.setAutoRemove(false);
+        written = tmp.fileName();
+    }  // a temporary file's close() keeps it open, and Windows moves no open file: closed here
     std::error_code ec;
-    replace_file(native_path(tmp.fileName()), native_path(path), ec);
-    if (!ec) tmp.setAutoRemove(false);
+    replace_file(native_path(written), native_path(path), ec);
+    if (ec) QFile::remove(written);
 }
 
 }  // namespace

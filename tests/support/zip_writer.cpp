@@ -1,5 +1,7 @@
 #include <zip.h>
 
+#include "common/native_file.h"
+
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -18,7 +20,7 @@ namespace {
 zip_t* create_zip(const QString& path) {
     QDir().mkpath(QFileInfo(path).path());
     int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    zip_t* z = zip_open(library_path(native_path(path)).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!z) throw std::runtime_error("zip_open failed");
     return z;
 }
