@@ -38,7 +38,7 @@ class IngestTest : public ::testing::Test {
     // QDir removes neither names that are no UTF-8 nor paths past PATH_MAX.
     void TearDown() override {
         std::error_code ec;
-        std::filesystem::remove_all(QFile::encodeName(dir.path()).toStdString(), ec);
+        std::filesystem::remove_all(native_path(dir.path()), ec);
     }
     QString at(const QString& rel) const { return dir.filePath(rel); }
     QStringList rel(const QStringList& paths) const {

@@ -9,6 +9,7 @@
 #include <stop_token>
 
 #include "common/error.h"
+#include "common/native_file.h"
 #include "support/print.h"
 #include "support/rows.h"
 
@@ -48,7 +49,7 @@ TEST(Dispatch, ADocumentInMemoryReadsAsItsFile) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        const std::filesystem::path file(QFile::encodeName(path).toStdString());
+        const std::filesystem::path file = native_path(path);
         EXPECT_EQ(parse_pdf_input({file, &bytes}, "/in/2025-03/x.pdf"), parse_pdf(file, "/in/2025-03/x.pdf"));
     }
 }
@@ -126,7 +127,7 @@ TEST(Dispatch, SetsAsideWhatItCannotRead) {
 // as unreadable, which the parse cache would keep.
 TEST(Dispatch, AStopEndsTheReadRatherThanSettingTheDocumentAside) {
     const QString path = FIXTURES + "/jahez/jahez-invoice.pdf";
-    const std::filesystem::path file = QFile::encodeName(path).toStdString();
+    const std::filesystem::path file = native_path(path);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
