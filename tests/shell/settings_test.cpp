@@ -308,11 +308,14 @@ TEST(DataDir, UnwritableBaseFallsBackToProfile) {
     EXPECT_EQ(data_dir_in(base), tmp.filePath("roaming/Corvane"));
     EXPECT_TRUE(QFileInfo(tmp.filePath("roaming/Corvane")).isDir());
 
+#ifndef _WIN32
+    // Windows takes the home folder from the user's account, not from a variable a test could point away.
     for (bool unset : {false, true}) {
         unset ? qunsetenv("APPDATA") : qputenv("APPDATA", "");
         EXPECT_EQ(data_dir_in(base), tmp.filePath("home/Corvane")) << (unset ? "unset" : "empty");
         EXPECT_TRUE(QFileInfo(tmp.filePath("home/Corvane")).isDir());
     }
+#endif
 }
 
 TEST(DataDir, AnInstalledProgramKeepsItsDataInTheProfileEvenWhenItsFolderIsWritable) {
@@ -338,7 +341,11 @@ TEST(DataDir, BaseIsTheExecutablesFolderWhereverWeRunFrom) {
     const QString base = base_dir();
     QDir::setCurrent(before);
     EXPECT_TRUE(QFileInfo(base).isAbsolute());
+#ifdef _WIN32
+    EXPECT_TRUE(QFileInfo(base + "/shell_test.exe").isFile()) << base.toStdString();
+#else
     EXPECT_TRUE(QFileInfo(base + "/shell_test").isFile()) << base.toStdString();
+#endif
 }
 
 }  // namespace
