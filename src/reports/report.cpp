@@ -71,7 +71,7 @@ QString report_html(const std::vector<Statement>& statements, const Contract& co
     const std::vector<Row> rows = build_rows(statements);
 
     QString html = QStringLiteral("<div dir='") + (arabic ? QStringLiteral("rtl") : QStringLiteral("ltr")) +
-                   QStringLiteral("' style='font-family:Segoe UI,Tahoma;'>");
+                   QStringLiteral("' style=\"font-family:'Segoe UI',Tahoma,'Noto Sans','DejaVu Sans';\">");
     html += QStringLiteral("<h2 style='color:#F58A1F'>") + tr(QStringLiteral("report_title")) +
             QStringLiteral("</h2>");
     html += QStringLiteral("<p>") + QString::fromUtf8(arabic ? PUBLISHER : PUBLISHER_EN) +
