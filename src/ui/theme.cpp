@@ -5,8 +5,10 @@ namespace corvane {
 // Widgets take special looks only through two object names the window gives them: "primary" (export and
 // save buttons) and "hint" (the drop hint and help texts).
 
+// Windows' own faces first; Noto Sans where they are missing (Linux), which is also what stands for them
+// when Qt draws offscreen with fonts from one folder and no system to name a default.
 const QString COMMON = QStringLiteral(
-    "* { font-family: 'Segoe UI', 'Tahoma', sans-serif; font-size: 10pt; }\n"
+    "* { font-family: 'Segoe UI', 'Tahoma', 'Noto Sans', sans-serif; font-size: 10pt; }\n"
     "QPushButton, QToolButton { border-radius: 6px; padding: 6px 12px; }\n"
     "QLineEdit, QPlainTextEdit, QSpinBox, QComboBox, QDateTimeEdit, QTimeEdit { border-radius: 6px; padding: "
     "5px "
