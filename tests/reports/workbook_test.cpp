@@ -16,6 +16,7 @@
 #include "shell/i18n.h"
 #include "support/locale.h"
 #include "support/print.h"
+#include "xlsx/xlsx_reader.h"
 
 using namespace corvane;
 
@@ -26,7 +27,14 @@ struct LangGuard {
     ~LangGuard() { set_lang("ar"); }
 };
 
-// What a real spreadsheet reader (openpyxl) sees in the file.
+// What a real spreadsheet reader (openpyxl) sees in the file. It runs in the machine's Python, which a
+// Windows test under Wine cannot start and read; there scripts/test-windows compares the cells of the
+// Windows program's workbook with the Linux one's instead.
+#ifdef _WIN32
+#define NEEDS_OPENPYXL() GTEST_SKIP() << "needs the machine's Python (openpyxl)"
+#else
+#define NEEDS_OPENPYXL()
+#endif
 QJsonArray inspect(const QString& path) {
     QProcess p;
     p.start("/usr/bin/python3", {INSPECT_XLSX, path});
@@ -92,6 +100,7 @@ const std::vector<Skipped> SKIPPED = {
 }  // namespace
 
 TEST(Workbook, ArabicWorkbookAsASpreadsheetReaderSeesIt) {
+    NEEDS_OPENPYXL();
     LangGuard lang("ar");
     QTemporaryDir dir;
     const QString path = dir.filePath("out.xlsx");
@@ -188,6 +197,7 @@ TEST(Workbook, ArabicWorkbookAsASpreadsheetReaderSeesIt) {
 }
 
 TEST(Workbook, EnglishSheetsRunLeftToRightAndEmptyReadsStillWrite) {
+    NEEDS_OPENPYXL();
     LangGuard lang("en");
     QTemporaryDir dir;
     const QString path = dir.filePath("empty.xlsx");
@@ -215,6 +225,7 @@ TEST(Workbook, AFolderThatCannotBeWrittenFailsWithoutLeavingAFile) {
 }
 
 TEST(Workbook, AnInfiniteFigureStaysReadable) {
+    NEEDS_OPENPYXL();
     LangGuard lang("en");
     QTemporaryDir dir;
     Statement st = statements().front();
@@ -238,16 +249,25 @@ TEST(Workbook, TheUserLocaleChangesNoNumber) {
         to_excel(in_comma_locale, statements(), SKIPPED, DEFAULT_CONTRACT);
     }
     to_excel(in_c_locale, statements(), SKIPPED, DEFAULT_CONTRACT);
+#ifdef _WIN32
+    // Our own reader takes "12345,5" for no number.
+    const XlsxReader comma_book(in_comma_locale), c_book(in_c_locale);
+    ASSERT_EQ(comma_book.titles().size(), 5);
+    EXPECT_EQ(comma_book.sheet(1).rows.at(1).at(3), XlsxValue(12345.5));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(comma_book.sheet(i).rows, c_book.sheet(i).rows) << i;
+#else
     const QJsonArray sheets = inspect(in_comma_locale);
     ASSERT_EQ(sheets.size(), 5);
     EXPECT_EQ(cell(sheets[1].toObject(), "D2")["value"].toDouble(), 12345.5);
     EXPECT_EQ(sheets, inspect(in_c_locale));
+#endif
 }
 
 // A cell holds at most 32,767 UTF-16 units and only characters XML allows: the writer drops a longer text
 // and writes a forbidden character raw, which spreadsheet programs refuse. Long texts are cut with "…",
 // forbidden characters become U+FFFD.
 TEST(Workbook, LongTextsAreCutAndForbiddenCharactersReplaced) {
+    NEEDS_OPENPYXL();
     LangGuard lang("en");
     QTemporaryDir dir;
     const QString bad = QStringLiteral("\uFFFD");

@@ -16,7 +16,8 @@ TEST(Theme, LightBeginsWithTheCommonRulesAndHasOnlyLightBackgrounds) {
     const QString light = stylesheet("light");
     const QString common = QString(COMMON).replace(ACCENT_MARK, ACCENT);
     EXPECT_TRUE(light.startsWith(common));
-    EXPECT_TRUE(light.startsWith("* { font-family: 'Segoe UI', 'Tahoma', 'Noto Sans', sans-serif; font-size: 10pt; }\n"));
+    EXPECT_TRUE(light.startsWith(
+        "* { font-family: 'Segoe UI', 'Tahoma', 'Noto Sans', sans-serif; font-size: 10pt; }\n"));
     EXPECT_TRUE(
         common.endsWith("QSlider::handle:horizontal { background: #F58A1F; width: 16px; margin: -6px 0; "
                         "border-radius: 8px; }\n"));
