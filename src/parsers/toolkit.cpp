@@ -267,6 +267,44 @@ bool finds_all(const Statement& second, const Statement& first) {
                        [&](const auto& line) { return second.line(line.first).has_value(); });
 }
 
+// The same money: every figure, fee line and child's figures alike.
+bool same_figures(const Statement& a, const Statement& b) {
+    if (a.sales_inc != b.sales_inc || a.orders != b.orders || a.vat != b.vat || a.total_inc != b.total_inc ||
+        a.net_payout != b.net_payout || a.exempt != b.exempt || a.lines != b.lines ||
+        a.children.size() != b.children.size())
+        return false;
+    for (size_t i = 0; i < a.children.size(); ++i)
+        if (!same_figures(a.children[i], b.children[i])) return false;
+    return true;
+}
+
+// What a sound reading leaves doubtful: no invoice number, or a branch that names no place (a figure that
+// took the place of a name set in another font on its row).
+int doubts(const Statement& st) {
+    int n = st.invoice_no.isEmpty() ? 1 : 0;
+    if (!st.branch.isEmpty() && !has_letter(st.branch)) ++n;
+    for (const Statement& child : st.children) n += doubts(child);
+    return n;
+}
+
+int doubts(const std::vector<Statement>& statements) {
+    int n = 0;
+    for (const Statement& st : statements) n += doubts(st);
+    return n;
+}
+
+// Two rows of a page that only the wider tolerance joins: a line printed in two fonts whose baselines lie
+// apart, so its label and its value may stand on different rows.
+bool drifted(const std::vector<TextRow>& rows) {
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const TextRow &a = rows[i - 1], &b = rows[i];
+        const double gap = std::abs(a.y - b.y);
+        if (a.page == b.page && gap > ROW_TOLERANCE && gap <= JOIN_SHARE * std::max(a.height, b.height))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<TextRow> joined_rows(const std::vector<TextRow>& rows) {
@@ -285,7 +323,12 @@ std::vector<Statement> read_tolerantly(RowReader read, const std::vector<TextRow
     } catch (const Unrecognised&) {
         refusal = std::current_exception();
     }
-    if (!refusal && std::none_of(first.begin(), first.end(), warns)) return first;
+    const bool sound = !refusal && std::none_of(first.begin(), first.end(), warns);
+    // A sound reading is read again only when it leaves something in doubt or the page has lines in two
+    // fonts apart; the second then must leave the money as it is and clear a doubt (or, on such a page,
+    // add none).
+    const bool two_fonts = sound && drifted(rows);
+    if (sound && !two_fonts && doubts(first) == 0) return first;
 
     const std::vector<TextRow> joined = joined_rows(rows);
     if (joined != rows) {
@@ -295,6 +338,10 @@ std::vector<Statement> read_tolerantly(RowReader read, const std::vector<TextRow
             if (keep && !refusal) {
                 keep = second.size() == first.size();
                 for (size_t i = 0; keep && i < first.size(); ++i) keep = finds_all(second[i], first[i]);
+            }
+            if (keep && sound) {
+                for (size_t i = 0; keep && i < first.size(); ++i) keep = same_figures(second[i], first[i]);
+                keep = keep && (two_fonts ? doubts(second) <= doubts(first) : doubts(second) < doubts(first));
             }
             if (keep) return second;
         } catch (const Unrecognised&) {

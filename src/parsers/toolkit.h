@@ -94,6 +94,9 @@ using RowReader = std::vector<Statement> (*)(const std::vector<TextRow>& rows, c
 // child carries a warning), reads it once more from joined_rows. The second reading is kept only when every
 // statement of it adds up, with a VAT and a total to check, and finds every figure the first reading
 // found; otherwise the first reading stands, statements or refusal. The self-check decides, never a guess.
+// A reading that adds up is read again too when it leaves a doubt (no invoice number, a branch named by a
+// figure) or when its page has lines set in two fonts whose baselines lie apart; then the second must also
+// hold the very same money, and clear a doubt (on such a page: add none) to be kept.
 std::vector<Statement> read_tolerantly(RowReader read, const std::vector<TextRow>& rows, const QString& path);
 
 }  // namespace corvane

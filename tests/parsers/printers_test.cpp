@@ -124,6 +124,53 @@ Statement hs_ads_office(const QString& display) {
     return st;
 }
 
+Statement chefz_captions(const QString& display) {
+    Statement st = statement("chefz", "invoice", "884512", display);
+    st.issued = QDate(2025, 4, 3);
+    st.period_from = QDate(2025, 3, 1);
+    st.period_to = QDate(2025, 3, 31);
+    st.branch = "رفحاء";
+    st.add("Delivery service commission", "commission", 7200.0);
+    st.add("Online payment commissions", "payment_fees", 900.0);
+    st.add("Free delivery", "delivery_offer", 1250.0);
+    st.vat = 1402.5;
+    st.total_inc = 10752.5;
+    st.sales_inc = 48500.0;
+    st.net_payout = 37747.5;
+    st.orders = 450;
+    return st;
+}
+
+Statement nuqta_branch(const QString& display) {
+    Statement st = statement("nuqta", "payout", "", display);
+    st.period_from = QDate(2025, 3, 1);
+    st.period_to = QDate(2025, 3, 15);
+    st.add("Nuqta fees", "commission", 1022.08);
+    st.add("Transaction processing fees", "payment_fees", 204.42);
+    st.add("Bank fees", "payment_fees", 5.0);
+    st.add("Cancellation fees by brand", "other", 12.5);
+    st.sales_inc = 10220.76;
+    st.orders = 245;
+    st.vat = 186.6;
+    st.total_inc = 1430.6;
+    st.net_payout = 8790.16;
+    const std::tuple<const char*, long long, double, double, double> branches[] = {
+        {"رفحاء", 120, 5000.0, 500.0, 100.0}, {"حفر الباطن", 125, 5220.76, 522.08, 104.42}};
+    for (const auto& [branch, orders, sales, fee, processing] : branches) {
+        Statement child = statement("nuqta", "payout", "", display);
+        child.month.clear();
+        child.branch = branch;
+        child.period_from = st.period_from;
+        child.period_to = st.period_to;
+        child.orders = orders;
+        child.sales_inc = sales;
+        child.add("Nuqta fees", "commission", fee);
+        child.add("Transaction processing fees", "payment_fees", processing);
+        st.children.push_back(std::move(child));
+    }
+    return st;
+}
+
 }  // namespace
 
 TEST(OtherPrograms, ReadEachDocumentAsTheAppsOwnPrint) {
@@ -145,6 +192,13 @@ TEST(OtherPrograms, ReadEachDocumentAsTheAppsOwnPrint) {
          keeta_office},
         {"ninja-office.pdf", "labels wrapped around their figures by an office suite", ninja_office},
         {"hs-ads-office.pdf", "each booking's figures on a row of their own below its text", hs_ads_office},
+        // These add up as printed: only a wrong text (no invoice number, a label or an order count for a
+        // branch) would tell, so nothing warned of them.
+        {"chefz-arabic-captions.pdf",
+         "the invoice number, the issue date and an Arabic address in an Arabic font beside Latin labels",
+         chefz_captions},
+        {"nuqta-arabic-branch.pdf", "an Arabic branch name in an Arabic font on the row of its figures",
+         nuqta_branch},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.why);

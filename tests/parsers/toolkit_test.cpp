@@ -259,3 +259,48 @@ TEST(Toolkit, ReadTolerantlyKeepsTheSecondReadingOnlyWhenTheSelfCheckSaysSo) {
         EXPECT_EQ(e.message(), "Made up: no invoice");
     }
 }
+
+namespace {
+
+// A made-up reader that takes each row's last figure: the invoice number after its label, a fee, the VAT
+// and the total, each on the row its label begins.
+std::vector<Statement> read_last_figures(const std::vector<TextRow>& rows, const QString& path) {
+    Statement st = new_statement("made_up", "invoice", path);
+    for (const TextRow& row : rows) {
+        const QString text = row.text();
+        const auto figures = row_figures(row);
+        if (text.startsWith("Invoice No") && row.cells.size() > 1) st.invoice_no = row.cells.back().second;
+        if (figures.empty()) continue;
+        if (text.startsWith("Fee")) st.add("Fee", "commission", figures.back());
+        if (text.startsWith("VAT")) st.vat = figures.back();
+        if (text.startsWith("Total")) st.total_inc = figures.back();
+    }
+    return {finish(std::move(st), path)};
+}
+
+}  // namespace
+
+// A reading that adds up is read again when it leaves a doubt: the second is kept when it clears the doubt
+// with the very same money, never when it changes a figure, however well it adds up.
+TEST(Toolkit, ReadTolerantlyClearsADoubtOnlyWithTheSameMoney) {
+    // The invoice number set in another font, 4 units below its label.
+    const std::vector<TextRow> number_apart = {row_at(800, {{54, "Invoice No"}}), row_at(796, {{150, "42"}}),
+                                               row_at(700, {{54, "Fee"}, {300, "100.00"}}),
+                                               row_at(600, {{54, "VAT"}, {300, "15.00"}}),
+                                               row_at(580, {{54, "Total"}, {300, "115.00"}})};
+    auto out = read_tolerantly(read_last_figures, number_apart, "x.pdf");
+    EXPECT_EQ(out.front().invoice_no, "42");
+    EXPECT_EQ(out.front().line("commission"), 100.0);
+
+    // Joined, the rows would take other figures that add up too (200 + 30 = 230): the first reading stands,
+    // its doubt and all.
+    std::vector<TextRow> other_money = number_apart;
+    other_money.insert(other_money.begin() + 2, row_at(704, {{400, "200.00"}}));
+    other_money.insert(other_money.begin() + 4, row_at(604, {{400, "30.00"}}));
+    other_money.insert(other_money.begin() + 6, row_at(584, {{400, "230.00"}}));
+    out = read_tolerantly(read_last_figures, other_money, "x.pdf");
+    EXPECT_EQ(out.front().invoice_no, "");
+    EXPECT_EQ(out.front().line("commission"), 100.0);
+    EXPECT_EQ(out.front().total_inc, 115.0);
+    EXPECT_TRUE(out.front().warnings.empty());
+}
