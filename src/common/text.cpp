@@ -15,6 +15,39 @@ QString reversed(const QString& text) {
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs.constData()), ucs.size());
 }
 
+namespace {
+
+// True when NFKC never reaches across a cut made just before c: c is a starter that joins nothing before it,
+// and what it folds to begins with one. ASCII; the Arabic presentation forms (they fold to a letter, a blank
+// or a tatweel first); any other letter that folds to itself, but Hangul's conjoining jamo, which join the
+// syllable before them.
+bool starts_piece(char16_t c) {
+    if (c < 0x80) return true;
+    if ((c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC)) return true;
+    if (c >= 0x1100 && c <= 0x11FF) return false;
+    return QChar::isLetter(c) && QChar::combiningClass(c) == 0 && QChar::decomposition(c).isEmpty();
+}
+
+// Qt normalises a text in place, one replacement per character that changes length, so its time grows with
+// the square of the text; a long document text goes through in pieces, each cut where nothing joins across.
+constexpr qsizetype NORMALISED_PIECE = 512;
+
+QString nfkc(const QString& text) {
+    if (text.size() <= NORMALISED_PIECE) return text.normalized(QString::NormalizationForm_KC);
+    QString out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    for (qsizetype i = NORMALISED_PIECE; i < text.size(); ++i) {
+        if (i - start < NORMALISED_PIECE || !starts_piece(text[i].unicode())) continue;
+        out += text.mid(start, i - start).normalized(QString::NormalizationForm_KC);
+        start = i;
+    }
+    out += text.mid(start).normalized(QString::NormalizationForm_KC);
+    return out;
+}
+
+}  // namespace
+
 QString folded(const QString& text) {
     // Most rows are ASCII with single blanks and fold to themselves; they are matched often.
     bool plain = true;
@@ -24,11 +57,11 @@ QString folded(const QString& text) {
     }
     if (plain) return text;
     // NFKC turns the other blanks (no-break, figure, ideographic …) into plain ones before they are joined.
-    const QString nfkc = text.normalized(QString::NormalizationForm_KC);
+    const QString normal = nfkc(text);
     QString out;
-    out.reserve(nfkc.size());
+    out.reserve(normal.size());
     bool blank = false;
-    for (const QChar c : nfkc) {
+    for (const QChar c : normal) {
         const bool is_blank = c == u' ' || c == u'\t';
         if (!is_blank || !blank) out += is_blank ? QChar(u' ') : c;
         blank = is_blank;

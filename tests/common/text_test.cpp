@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <vector>
 
 using namespace corvane;
@@ -70,4 +72,32 @@ TEST(Text, FoldedReadsEveryPrintersCopyAlike) {
     for (const auto& [text, want] : cases) EXPECT_EQ(folded(text), want) << text.toStdString();
 
     EXPECT_EQ(without_ligatures("Oﬀice Park ﺭﻓﺤﺎء"), "Office Park ﺭﻓﺤﺎء");  // only the Latin ligatures
+}
+
+TEST(Text, FoldedLongTextsReadAsIfFoldedWhole) {
+    // A long text is folded in pieces; every piece of text that composes, reorders or joins across a
+    // neighbour must come out as when the whole is folded at once, wherever a cut falls.
+    const QStringList parts = {
+        "e\u0301",             // e and an acute accent compose
+        "\u1100\u1161\u11A8",  // Hangul jamo join into one syllable
+        "\uAC00\u11A8",        // a syllable and a final jamo
+        "\u0627\u0653",        // alef and madda compose
+        "\uFEFB\uFE8D",        // Arabic presentation forms, a lam-alef ligature
+        "\uFC5E",              // a form that folds to a blank and two marks
+        "\u0061\u0328\u0301",  // marks reordered by their classes
+        "\u0301",              // a mark alone, on whatever stands before it
+        "\uFB03x",
+        "\u3131\u314F",  // compatibility jamo fold to conjoining ones, which then join
+        "\U0001D400",    // a mathematical letter outside the first plane
+        "b",
+    };
+    for (int stride = 1; stride <= 7; ++stride) {
+        QString text;
+        for (int i = 0; text.size() < 5000; i += stride) text += parts[i % parts.size()];
+        const QString whole = text.normalized(QString::NormalizationForm_KC);
+        QString want;
+        for (const QChar c : whole)
+            if (!(c == u' ' && want.endsWith(u' '))) want += c;
+        EXPECT_EQ(folded(text), want) << "stride " << stride;
+    }
 }
