@@ -198,8 +198,10 @@ bool overlaps(const std::map<quint64, quint64>& taken, const Span& span) {
 
 // Writes what is left of the member into `target` after its first bytes `head`, hashing the bytes as they
 // are written; returns the digest. A member may inflate to hundreds of MiB: a stop is looked at per block.
+// `block` is the archive's one buffer, made on first use: an archive of thousands of small PDFs would
+// otherwise clear a megabyte for each.
 QString extract(MemberStream& member, const QByteArray& head, const QString& target, const QString& display,
-                const std::stop_token& stop) {
+                std::vector<char>& block, const std::stop_token& stop) {
     QFile out(target);
     const auto failed = [&] {
         return Error(QStringLiteral("cannot write a temporary file for ") + display + ": " +
@@ -212,7 +214,7 @@ QString extract(MemberStream& member, const QByteArray& head, const QString& tar
         if (out.write(data, n) != n) throw failed();
     };
     put(head.constData(), head.size());
-    std::vector<char> block(BLOCK);
+    if (block.empty()) block.resize(BLOCK);
     while (const qint64 n = member.read(block.data(), BLOCK)) {
         if (stop.stop_requested()) throw ReadStopped();
         put(block.data(), n);
@@ -249,6 +251,7 @@ void read_zip(const ListedFile& file, const PdfReader& read_pdf, IngestResult& o
     const bool know_spans = count >= 0 && spans.size() == static_cast<size_t>(count);
     std::map<quint64, quint64> taken;  // the spans of the entries met so far
     qint64 inflated = 0;               // by every member of the archive so far
+    std::vector<char> block;
     try {
         for (zip_int64_t i = 0; i < count; ++i) {
             if (stop.stop_requested()) throw ReadStopped();
@@ -279,7 +282,7 @@ void read_zip(const ListedFile& file, const PdfReader& read_pdf, IngestResult& o
                                                {}});
                         continue;
                     }
-                    digest = extract(member, head, target, display, stop);
+                    digest = extract(member, head, target, display, block, stop);
                 }
                 append_pdf_result(cached(digest, display,
                                          [&] {
