@@ -1,6 +1,7 @@
 #include "common.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <QDir>
 #include <QFile>
@@ -14,10 +15,6 @@
 namespace corvane::fuzz {
 
 namespace {
-
-// Writing and reading back a ZIP of more members than this takes longer than the fuzzer's ten-second
-// time-out under the sanitizers (about 0.13 ms a member here).
-constexpr size_t MAX_MEMBERS = 50000;
 
 void append_bounded(QByteArray& out, std::string_view text, qsizetype limit) {
     const qsizetype room = limit - out.size();
@@ -121,6 +118,149 @@ QByteArray describe_archive(const QString& path) {
     return out;
 }
 
+namespace {
+
+// Members smaller than this are deflated as stored blocks: valid deflate data that costs no compressor (whose
+// state, a quarter of a megabyte set up and cleared for every member, was most of the harness's time).
+constexpr qsizetype COMPRESSED_FROM = 64 << 10;
+constexpr int PACKED_MEMBERS = 8;
+
+void put16(QByteArray& out, quint32 v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void put32(QByteArray& out, quint32 v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+QByteArray stored_blocks(const QByteArray& content) {
+    QByteArray out;
+    qsizetype at = 0;
+    do {
+        const qsizetype n = std::min<qsizetype>(content.size() - at, 0xFFFF);
+        out += static_cast<char>(at + n == content.size() ? 1 : 0);  // the last block, or not; type 0
+        put16(out, static_cast<quint32>(n));
+        put16(out, static_cast<quint32>(~n & 0xFFFF));
+        out.append(content.constData() + at, n);
+        at += n;
+    } while (at < content.size());
+    return out;
+}
+
+QByteArray deflated(const QByteArray& content) {
+    if (content.size() < COMPRESSED_FROM) return stored_blocks(content);
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return stored_blocks(content);
+    QByteArray out(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(content.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.constData()));
+    z.avail_in = static_cast<uInt>(content.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const int status = deflate(&z, Z_FINISH);
+    out.truncate(static_cast<qsizetype>(z.total_out));
+    deflateEnd(&z);
+    return status == Z_STREAM_END ? out : stored_blocks(content);
+}
+
+// libzip's own guess of a name's encoding: UTF-8 when it holds a multi-byte sequence and no byte that is
+// neither one nor printable ASCII (a tab or line break counts as printable). A name marked UTF-8 that fails
+// this guess makes libzip refuse the whole archive.
+bool guessed_utf8(const QByteArray& name) {
+    bool beyond_ascii = false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if ((c > 31 && c < 128) || c == '\r' || c == '\n' || c == '\t') continue;
+        qsizetype more = 0;
+        if ((c & 0xE0) == 0xC0)
+            more = 1;
+        else if ((c & 0xF0) == 0xE0)
+            more = 2;
+        else if ((c & 0xF8) == 0xF0)
+            more = 3;
+        else
+            return false;
+        if (i + more >= name.size()) return false;
+        for (qsizetype j = 1; j <= more; ++j)
+            if ((static_cast<unsigned char>(name[i + j]) & 0xC0) != 0x80) return false;
+        i += more;
+        beyond_ascii = true;
+    }
+    return beyond_ascii;
+}
+
+// The archive written as libzip writes it (names marked UTF-8 where they are, folders with a closing slash),
+// without its compressor. Members of other methods are written empty and listed in `others` by their index.
+QByteArray plain_archive(const std::vector<Member>& members,
+                         std::vector<std::pair<zip_uint64_t, const Member*>>& others) {
+    QByteArray out, directory;
+    QSet<QByteArray> names;
+    quint32 count = 0;
+    int packed_left = PACKED_MEMBERS;
+    for (const Member& m : members) {
+        // libzip takes names as C strings: a name ends at its first NUL.
+        QByteArray name = m.name;
+        if (const qsizetype nul = name.indexOf('\0'); nul >= 0) name.truncate(nul);
+        if (m.method == '/' && !name.endsWith('/')) name += '/';
+        if (names.contains(name)) continue;
+        names.insert(name);
+        const bool folder = m.method == '/';
+        const bool encrypted = m.method == 'e' || m.method == 'p';
+        // A compressor of bzip2 or xz costs a megabyte or more to set up: an archive's first few members of
+        // those methods are so, and the rest deflated, as a method libzip cannot write is.
+        bool packed = m.method == 'b' || m.method == 'x';
+        if (packed && (packed_left == 0 ||
+                       !zip_compression_method_supported(m.method == 'b' ? ZIP_CM_BZIP2 : ZIP_CM_XZ, 1)))
+            packed = false;
+        if (packed) --packed_left;
+        if (encrypted || packed) others.emplace_back(count, &m);
+        const QByteArray content = folder || encrypted || packed ? QByteArray() : m.content;
+        const bool deflate = !folder && !encrypted && !packed && m.method != 's';
+        const QByteArray data = deflate ? deflated(content) : content;
+        const quint32 crc = static_cast<quint32>(
+            crc32(0, reinterpret_cast<const Bytef*>(content.constData()), static_cast<uInt>(content.size())));
+        const quint32 flags = guessed_utf8(name) ? 0x0800 : 0;
+        const quint32 offset = static_cast<quint32>(out.size());
+        QByteArray common;
+        put16(common, 20);  // version needed: 2.0
+        put16(common, flags);
+        put16(common, deflate ? 8 : 0);
+        put16(common, 0);       // time 00:00
+        put16(common, 0x5A61);  // date 2025-03-01
+        put32(common, crc);
+        put32(common, static_cast<quint32>(data.size()));
+        put32(common, static_cast<quint32>(content.size()));
+        put16(common, static_cast<quint32>(name.size()));
+        put16(common, 0);  // no extra field
+        put32(out, 0x04034B50);
+        out += common + name + data;
+        put32(directory, 0x02014B50);
+        put16(directory, 0x031E);  // made by Unix, 3.0
+        directory += common;
+        put16(directory, 0);  // no comment
+        put16(directory, 0);  // disk 0
+        put16(directory, 0);  // internal attributes
+        put32(directory, folder ? 0x41ED0010 : 0x81A40000);
+        put32(directory, offset);
+        directory += name;
+        ++count;
+    }
+    const quint32 directory_at = static_cast<quint32>(out.size());
+    out += directory;
+    put32(out, 0x06054B50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, count);
+    put16(out, count);
+    put32(out, static_cast<quint32>(directory.size()));
+    put32(out, directory_at);
+    put16(out, 0);
+    return out;
+}
+
+}  // namespace
+
 bool write_input_archive(const QString& path, const QByteArray& input) {
     if (input.startsWith("PK")) {
         write_file(path, input);
@@ -131,35 +271,37 @@ bool write_input_archive(const QString& path, const QByteArray& input) {
         write_file(path, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
         return true;
     }
+    // Stored, deflated and folder members are written here; the others stand there empty, for libzip to
+    // replace in place. A name given twice keeps its first member.
+    std::vector<std::pair<zip_uint64_t, const Member*>> others;
+    write_file(path, plain_archive(members, others));
+    if (others.empty()) return true;
     int error = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), 0, &error);
     if (!z) return false;
-    // A name given twice keeps its first member: libzip loses the password of a replaced encrypted member.
-    QSet<QByteArray> names;
-    for (const Member& m : members) {
-        if (names.contains(m.name)) continue;
-        names.insert(m.name);
-        if (m.method == '/') {
-            zip_dir_add(z, m.name.constData(), ZIP_FL_ENC_GUESS);
-            continue;
-        }
-        zip_source_t* source = zip_source_buffer(z, m.content.constData(), m.content.size(), 0);
+    bool aes_used = false;
+    for (const auto& [i, m] : others) {
+        zip_source_t* source = zip_source_buffer(z, m->content.constData(), m->content.size(), 0);
         if (!source) continue;
-        const zip_int64_t index = zip_file_add(z, m.name.constData(), source, ZIP_FL_ENC_GUESS);
-        if (index < 0) {
+        if (zip_file_replace(z, i, source, 0) != 0) {
             zip_source_free(source);
             continue;
         }
-        const auto i = static_cast<zip_uint64_t>(index);
-        zip_int32_t method = ZIP_CM_DEFLATE;
-        if (m.method == 's') method = ZIP_CM_STORE;
-        if (m.method == 'b') method = ZIP_CM_BZIP2;
-        if (m.method == 'x') method = ZIP_CM_XZ;
-        if (!zip_compression_method_supported(method, 1)) method = ZIP_CM_DEFLATE;
+        // Without the password no reader gets past an encrypted member's header: its data stays stored.
+        zip_int32_t method = ZIP_CM_STORE;
+        if (m->method == 'b') method = ZIP_CM_BZIP2;
+        if (m->method == 'x') method = ZIP_CM_XZ;
         zip_set_file_compression(z, i, method, 1);
-        if (m.method == 'e' && zip_encryption_method_supported(ZIP_EM_AES_128, 1))
+        // An AES key costs a thousand rounds of PBKDF2, which made an archive of many encrypted members
+        // take seconds to write; without the password the reader meets every encrypted member alike, so
+        // only an archive's first is AES and the rest use PKWARE's cheap cipher.
+        char cipher = m->method;
+        if (cipher == 'e' && aes_used) cipher = 'p';
+        if (cipher == 'e' && zip_encryption_method_supported(ZIP_EM_AES_128, 1)) {
             zip_file_set_encryption(z, i, ZIP_EM_AES_128, "secret");
-        if (m.method == 'p' && zip_encryption_method_supported(ZIP_EM_TRAD_PKWARE, 1))
+            aes_used = true;
+        }
+        if (cipher == 'p' && zip_encryption_method_supported(ZIP_EM_TRAD_PKWARE, 1))
             zip_file_set_encryption(z, i, ZIP_EM_TRAD_PKWARE, "secret");
     }
     if (zip_close(z) != 0) {

@@ -10,6 +10,24 @@
 
 namespace corvane::fuzz {
 
+// The throughput build (fuzz/run --fast) explores the readers' logic on inputs of at most a megabyte and a
+// thousand archive members, a hundred times more of them a second; the full build goes on reaching the
+// readers' own caps, where an input takes seconds.
+#ifdef CORVANE_FUZZ_THROUGHPUT
+inline constexpr qsizetype THROUGHPUT_INPUT = 1 << 20;
+inline constexpr size_t MAX_MEMBERS = 1000;
+#else
+inline constexpr qsizetype THROUGHPUT_INPUT = 1LL << 40;
+// Writing and reading back a ZIP of more members than this takes longer than the fuzzer's ten-second
+// time-out under the sanitizers (about 0.13 ms a member here).
+inline constexpr size_t MAX_MEMBERS = 50000;
+#endif
+
+// A target's largest input, at most the throughput build's.
+constexpr qsizetype input_cap(qsizetype full) {
+    return full < THROUGHPUT_INPUT ? full : THROUGHPUT_INPUT;
+}
+
 // The input with every "{{R<count>:<text>}}" replaced by text repeated count times (count up to nine digits,
 // text without "}}"; "$i" in it becomes the repetition's number from 0), so that deep nesting, huge counts,
 // many members and wide sheets cost the mutator a few bytes. The result stops at `limit` bytes.
@@ -17,7 +35,9 @@ QByteArray expand(const uint8_t* data, size_t size, qsizetype limit);
 
 // One member of an archive described in text.
 struct Member {
-    char method = 's';  // s stored, d deflated, b bzip2, x xz, e AES encrypted, p PKWARE encrypted, / folder
+    // s stored, d deflated (so is any other letter), b bzip2 and x xz (an archive's first eight; later ones
+    // deflated), e AES encrypted (an archive's first; later ones PKWARE), p PKWARE encrypted, / folder
+    char method = 's';
     QByteArray name;
     QByteArray content;
 };
@@ -30,7 +50,8 @@ std::vector<Member> members_of(const QByteArray& text);
 QByteArray describe_archive(const QString& path);
 
 // Writes the archive an input stands for at `path`: bytes beginning "PK" as they are, anything else as the
-// members it describes, written by libzip (which computes every CRC). False when nothing could be written.
+// members it describes with every CRC right: stored, deflated and folder members by our own writer, archives
+// with other methods or encryption by libzip. False when nothing could be written.
 bool write_input_archive(const QString& path, const QByteArray& input);
 
 // A folder of this process's own under TMPDIR, made on the first call and removed at exit.

@@ -13,7 +13,7 @@ namespace {
 
 // Inputs may ask for large documents (many objects, deep arrays) through the repetition syntax; past this
 // the time goes to poppler, not to our code.
-constexpr qsizetype MAX_DOCUMENT = 8 << 20;
+constexpr qsizetype MAX_DOCUMENT = corvane::fuzz::input_cap(8 << 20);
 
 }  // namespace
 

@@ -17,7 +17,7 @@
 namespace {
 
 // Enough for a statement of a hundred thousand rows, which no app sends.
-constexpr qsizetype MAX_TEXT = 4 << 20;
+constexpr qsizetype MAX_TEXT = corvane::fuzz::input_cap(4 << 20);
 constexpr int MAX_PAGES = 1000;
 
 template <typename T>

@@ -17,7 +17,7 @@ namespace {
 
 // A workbook of this size already holds millions of cells; the reader's own limits are larger still, and
 // the repetition syntax reaches them with cells that repeat.
-constexpr qsizetype MAX_WORKBOOK = 16 << 20;
+constexpr qsizetype MAX_WORKBOOK = corvane::fuzz::input_cap(16 << 20);
 
 }  // namespace
 

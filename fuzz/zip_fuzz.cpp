@@ -21,7 +21,7 @@ namespace {
 
 // Big enough for a member whose inflated size passes the limits of the road; the time of writing the
 // archive with libzip grows with it.
-constexpr qsizetype MAX_ARCHIVE = 16 << 20;
+constexpr qsizetype MAX_ARCHIVE = corvane::fuzz::input_cap(16 << 20);
 
 const QString& archive_path() {
     static const QString path = [] {
