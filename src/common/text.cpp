@@ -49,15 +49,17 @@ QString nfkc(const QString& text) {
 }  // namespace
 
 QString folded(const QString& text) {
-    // Most rows are ASCII with single blanks and fold to themselves; they are matched often.
-    bool plain = true;
-    for (qsizetype i = 0; plain && i < text.size(); ++i) {
+    // Most rows are ASCII with single blanks and fold to themselves; they are matched often. ASCII is its
+    // own NFKC form, so an ASCII text only has its blanks joined.
+    bool ascii = true, plain = true;
+    for (qsizetype i = 0; ascii && i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        plain = c < 0x80 && c != u'\t' && !(c == u' ' && i + 1 < text.size() && text[i + 1] == u' ');
+        ascii = c < 0x80;
+        plain = plain && c != u'\t' && !(c == u' ' && i + 1 < text.size() && text[i + 1] == u' ');
     }
-    if (plain) return text;
+    if (ascii && plain) return text;
     // NFKC turns the other blanks (no-break, figure, ideographic …) into plain ones before they are joined.
-    const QString normal = nfkc(text);
+    const QString normal = ascii ? text : nfkc(text);
     QString out;
     out.reserve(normal.size());
     bool blank = false;
