@@ -10,22 +10,23 @@
 
 namespace corvane::fuzz {
 
-// The throughput build (fuzz/run --fast) explores the readers' logic on inputs of at most a megabyte and a
-// thousand archive members, a hundred times more of them a second; the full build goes on reaching the
-// readers' own caps, where an input takes seconds.
+// The throughput build (fuzz/run --fast) explores the readers' logic on inputs of at most a megabyte (64 KiB
+// of rows) and a thousand archive members, many times more of them a second; the full build goes on reaching
+// the readers' own caps, where an input takes seconds.
 #ifdef CORVANE_FUZZ_THROUGHPUT
-inline constexpr qsizetype THROUGHPUT_INPUT = 1 << 20;
+inline constexpr bool THROUGHPUT = true;
 inline constexpr size_t MAX_MEMBERS = 1000;
 #else
-inline constexpr qsizetype THROUGHPUT_INPUT = 1LL << 40;
+inline constexpr bool THROUGHPUT = false;
 // Writing and reading back a ZIP of more members than this takes longer than the fuzzer's ten-second
 // time-out under the sanitizers (about 0.13 ms a member here).
 inline constexpr size_t MAX_MEMBERS = 50000;
 #endif
 
-// A target's largest input, at most the throughput build's.
-constexpr qsizetype input_cap(qsizetype full) {
-    return full < THROUGHPUT_INPUT ? full : THROUGHPUT_INPUT;
+// A target's largest input: `full`, or in the throughput build at most `throughput`.
+constexpr qsizetype input_cap(qsizetype full, qsizetype throughput = 1 << 20) {
+    if (!THROUGHPUT) return full;
+    return full < throughput ? full : throughput;
 }
 
 // The input with every "{{R<count>:<text>}}" replaced by text repeated count times (count up to nine digits,

@@ -16,8 +16,9 @@
 
 namespace {
 
-// Enough for a statement of a hundred thousand rows, which no app sends.
-constexpr qsizetype MAX_TEXT = corvane::fuzz::input_cap(4 << 20);
+// Enough for a statement of a hundred thousand rows, which no app sends. A real document's rows are a few
+// kilobytes: the throughput build keeps to 64 KiB, where a text repeated up to the cap took most of its time.
+constexpr qsizetype MAX_TEXT = corvane::fuzz::input_cap(4 << 20, 64 << 10);
 constexpr int MAX_PAGES = 1000;
 
 template <typename T>
