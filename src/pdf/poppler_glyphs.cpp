@@ -33,6 +33,7 @@
 #include "pdf/glyphs.h"
 #include "pdf/rows.h"
 #include "pdf/standard_fonts.h"
+#include "pdf/trailers.h"
 
 namespace corvane {
 
@@ -525,6 +526,28 @@ QString detail(const std::vector<std::string>& messages) {
     return QStringLiteral(" (%1)").arg(QString::fromStdString(messages.front()));
 }
 
+// A damaged index that poppler would rebuild by reading the file over again from thousands of trailers.
+PdfError endless_trailers() {
+    return PdfError(QStringLiteral("the document is damaged (its trailers do not end)"));
+}
+
+void check_trailers(std::string_view bytes) {
+    TrailerScan scan;
+    scan.feed(bytes);
+    if (scan.reading() > MAX_TRAILER_READING) throw endless_trailers();
+}
+
+void check_trailers(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    TrailerScan scan;
+    std::vector<char> block(1 << 20);
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        scan.feed(std::string_view(block.data(), static_cast<size_t>(in.gcount())));
+        if (scan.reading() > MAX_TRAILER_READING) throw endless_trailers();
+    }
+}
+
 bool looks_like_pdf(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::string head(1024, '\0');
@@ -588,6 +611,7 @@ void read_glyphs(const std::filesystem::path& file, const std::function<void(Pag
     if (!std::filesystem::is_regular_file(status)) throw PdfError(QStringLiteral("not a file"));
     if (std::filesystem::file_size(file, ec) == 0) throw PdfError(QStringLiteral("the file is empty"));
 
+    check_trailers(file);
     ensure_poppler();
     MessageScope scope;
 #ifdef _WIN32
@@ -603,6 +627,7 @@ void read_glyphs(const std::filesystem::path& file, const std::function<void(Pag
 
 void read_glyphs_from_bytes(const QByteArray& bytes, const std::function<void(PageGlyphs&&)>& page_done) {
     if (bytes.isEmpty()) throw PdfError(QStringLiteral("the file is empty"));
+    check_trailers(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 
     ensure_poppler();
     MessageScope scope;

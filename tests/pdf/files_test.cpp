@@ -118,6 +118,32 @@ TEST(ReadRows, ContentSharedByThousandsOfPagesIsRefusedSoon) {
         << failure(tmp.filePath("shared.pdf")).toStdString();
 }
 
+// Found by fuzzing: a page stream repeating "trailer" with a dictionary that never closes. Poppler rebuilds
+// the damaged index by reading on from every trailer to the end of the file: 135 KiB took 13 seconds and
+// a MiB 49. Both roads refuse it at once, and an ordinary document with many incremental saves still reads.
+TEST(ReadRows, TrailersThatNeverEndAreRefusedBeforePopplerRebuildsTheIndex) {
+    const QByteArray endless =
+        "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+        "4 0 obj\n<< >>\nstream\n" +
+        QByteArray("q 2 0 0 2 0 0 cm\ntrailer\n<< /Ro0 0 2 0 0 cm\n").repeated(3000) +
+        "BT (x) Tj ET\nendstream\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
+    QTemporaryDir tmp;
+    write(tmp.filePath("endless.pdf"), endless);
+    EXPECT_EQ(failure(tmp.filePath("endless.pdf")), "the document is damaged (its trailers do not end)");
+    try {
+        read_rows_from_bytes(endless);
+        ADD_FAILURE() << "read from memory";
+    } catch (const PdfError& e) {
+        EXPECT_EQ(e.message(), "the document is damaged (its trailers do not end)");
+    }
+
+    // The same page saved again and again: each save adds a trailer that closes at once.
+    QByteArray saved = bytes_of(DIR + "qt_invoice.pdf");
+    for (int i = 0; i < 3000; ++i) saved += "\ntrailer\n<< /Size 1 >>\n";
+    write(tmp.filePath("saved.pdf"), saved);
+    EXPECT_EQ(read_rows(tmp.filePath("saved.pdf")), read_rows(DIR + "qt_invoice.pdf"));
+}
+
 // The fuzz targets read documents from memory; that road must give what the file gives, rows or reason.
 TEST(ReadRows, BytesInMemoryReadAsTheirFile) {
     QTemporaryDir tmp;
