@@ -24,8 +24,8 @@ class TrailerScan {
     uint64_t trailers() const { return trailers_; }
 
   private:
-    uint64_t offset_ = 0;         // bytes fed so far
-    uint64_t pending_ = 0;        // trailers not yet followed by ">>"
+    uint64_t offset_ = 0;          // bytes fed so far
+    uint64_t pending_ = 0;         // trailers not yet followed by ">>"
     uint64_t pending_starts_ = 0;  // the sum of their positions
     uint64_t closed_ = 0;          // reading of the trailers already followed by ">>"
     uint64_t trailers_ = 0;
