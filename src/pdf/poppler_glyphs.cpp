@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,12 +28,12 @@
 #include <vector>
 
 #include "common/ascii.h"
+#include "common/native_file.h"
 #include "pdf/content.h"
 #include "pdf/font_text.h"
 #include "pdf/glyphs.h"
 #include "pdf/rows.h"
 #include "pdf/standard_fonts.h"
-#include "pdf/trailers.h"
 
 namespace corvane {
 
@@ -41,22 +41,61 @@ namespace {
 
 // ---- set-up and errors -----------------------------------------------------------------------------------
 
-// Poppler reports through one process-wide callback; each reading thread collects its own messages.
-thread_local std::vector<std::string>* t_messages = nullptr;
+// Poppler may read a damaged file over and over: it rebuilds a broken index by parsing on from every
+// "trailer", and a dictionary or string that never closes runs on to the file's end (found by fuzzing: a
+// page stream of 3,000 such trailers, 135 KiB, took 13 seconds, and a MiB of them 49). Every stream of a
+// document draws on one budget; once poppler has read this many times the file's size (and at least the
+// floor), every stream ends and the document counts as damaged. Reading an ordinary document takes its
+// bytes once or twice.
+constexpr uint64_t READING_TIMES = 16;
+constexpr uint64_t READING_FLOOR = uint64_t{16} << 20;
+// Larger files are not read into memory at all.
+constexpr qint64 MAX_FILE = qint64{512} << 20;
 
-void collect_error(ErrorCategory category, Goffset /*pos*/, const char* message) {
-    if (!t_messages || category == errSyntaxWarning || !message || t_messages->size() >= 4) return;
-    t_messages->emplace_back(message);
-}
+struct Budget {
+    explicit Budget(QByteArray b)
+        : bytes(std::move(b)), left(READING_TIMES * static_cast<uint64_t>(bytes.size()) + READING_FLOOR) {}
+    const QByteArray bytes;
+    uint64_t left;
+    bool spent = false;
+    // Page content is bounded by a cap of its own (and pages may share a stream): it draws on no budget.
+    bool content = false;
+};
+
+// Poppler reports through one process-wide callback; each reading thread collects its own messages. Poppler
+// formats every message first, and a damaged file can draw one from every few bytes it reads: past this many
+// the document's budget is spent at once.
+constexpr size_t MAX_ERRORS = 10000;
 
 struct MessageScope {
     std::vector<std::string> messages;
-    std::vector<std::string>* previous;
-    MessageScope() : previous(t_messages) { t_messages = &messages; }
-    ~MessageScope() { t_messages = previous; }
+    size_t errors = 0;
+    Budget* budget = nullptr;
+    MessageScope* previous;
+    MessageScope();
+    ~MessageScope();
     MessageScope(const MessageScope&) = delete;
     MessageScope& operator=(const MessageScope&) = delete;
 };
+
+thread_local MessageScope* t_scope = nullptr;
+
+MessageScope::MessageScope() : previous(t_scope) {
+    t_scope = this;
+}
+MessageScope::~MessageScope() {
+    t_scope = previous;
+}
+
+void collect_error(ErrorCategory category, Goffset /*pos*/, const char* message) {
+    if (!t_scope) return;
+    if (++t_scope->errors > MAX_ERRORS && t_scope->budget) {
+        t_scope->budget->left = 0;
+        t_scope->budget->spent = true;
+    }
+    if (category == errSyntaxWarning || !message || t_scope->messages.size() >= 4) return;
+    t_scope->messages.emplace_back(message);
+}
 
 // Made by the first read on any thread; reads on other threads wait until it is made.
 void ensure_poppler() {
@@ -521,44 +560,94 @@ std::string page_content(Page& page, int number) {
     return out;
 }
 
+// ---- the document's bytes, read within a budget -----------------------------------------------------------
+
+// A stream over part of the bytes, as poppler's own memory stream, that draws what it gives on the budget.
+class BudgetStream final : public BaseStream {
+  public:
+    BudgetStream(std::shared_ptr<Budget> budget, Goffset start, Goffset length, Object&& dict)
+        : BaseStream(std::move(dict), std::max<Goffset>(length, 0)),
+          budget_(std::move(budget)),
+          start_(start),
+          at_(start) {}
+
+    BaseStream* copy() override { return new BudgetStream(budget_, start_, length, dict.copy()); }
+    Stream* makeSubStream(Goffset start, bool limited, Goffset length_of, Object&& dict_of) override {
+        const Goffset end = end_of();
+        const Goffset sub = !limited || start + length_of > end ? end - start : length_of;
+        return new BudgetStream(budget_, start, sub, std::move(dict_of));
+    }
+    StreamKind getKind() const override { return strWeird; }
+    void reset() override { at_ = start_; }
+    void close() override {}
+    int getChar() override {
+        if (!take(1)) return EOF;
+        return static_cast<unsigned char>(budget_->bytes[at_++]);
+    }
+    int lookChar() override {
+        return at_ >= 0 && at_ < end_of() && (budget_->left > 0 || budget_->content)
+                   ? static_cast<unsigned char>(budget_->bytes[at_])
+                   : EOF;
+    }
+    Goffset getPos() override { return at_; }
+    void setPos(Goffset pos, int dir = 0) override {
+        at_ = std::clamp(dir >= 0 ? pos : end_of() - pos, start_, end_of());
+    }
+    Goffset getStart() override { return start_; }
+    void moveStart(Goffset delta) override {
+        start_ += delta;
+        length -= delta;
+        at_ = start_;
+    }
+    int getUnfilteredChar() override { return getChar(); }
+    void unfilteredReset() override { reset(); }
+
+  private:
+    // The stream's end, within the bytes whatever its dictionary claimed.
+    Goffset end_of() const {
+        return std::clamp<Goffset>(start_ + length, 0, static_cast<Goffset>(budget_->bytes.size()));
+    }
+    // True when `n` more bytes are there and the budget holds them.
+    bool take(Goffset n) {
+        if (at_ < 0 || at_ + n > end_of()) return false;
+        if (budget_->content) return true;
+        if (budget_->left < static_cast<uint64_t>(n)) {
+            budget_->left = 0;
+            budget_->spent = true;
+            return false;
+        }
+        budget_->left -= static_cast<uint64_t>(n);
+        return true;
+    }
+    bool hasGetChars() override { return true; }
+    int getChars(int count, unsigned char* into) override {
+        if (count <= 0 || at_ < 0) return 0;
+        const Goffset n = std::min<Goffset>(count, std::max<Goffset>(end_of() - at_, 0));
+        if (n == 0 || !take(n)) return 0;
+        std::memcpy(into, budget_->bytes.constData() + at_, static_cast<size_t>(n));
+        at_ += n;
+        return static_cast<int>(n);
+    }
+
+    std::shared_ptr<Budget> budget_;
+    Goffset start_;
+    Goffset at_;
+};
+
+PdfError reading_never_ends() {
+    return PdfError(QStringLiteral("the document is damaged (reading it does not end)"));
+}
+
 QString detail(const std::vector<std::string>& messages) {
     if (messages.empty()) return {};
     return QStringLiteral(" (%1)").arg(QString::fromStdString(messages.front()));
 }
 
-// A damaged index that poppler would rebuild by reading the file over again from thousands of trailers.
-PdfError endless_trailers() {
-    return PdfError(QStringLiteral("the document is damaged (its trailers do not end)"));
-}
-
-void check_trailers(std::string_view bytes) {
-    TrailerScan scan;
-    scan.feed(bytes);
-    if (scan.reading() > MAX_TRAILER_READING) throw endless_trailers();
-}
-
-void check_trailers(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    TrailerScan scan;
-    std::vector<char> block(1 << 20);
-    while (in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        scan.feed(std::string_view(block.data(), static_cast<size_t>(in.gcount())));
-        if (scan.reading() > MAX_TRAILER_READING) throw endless_trailers();
-    }
-}
-
-bool looks_like_pdf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string head(1024, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
-    return head.find("%PDF-") != std::string::npos;
-}
-
 // Reads every page of an opened document; `looks_like_pdf` tells a damaged PDF from something else.
-void read_document(PDFDoc& doc, const MessageScope& scope, const std::function<bool()>& looks_like_pdf,
+void read_document(PDFDoc& doc, Budget& budget, const MessageScope& scope,
+                   const std::function<bool()>& looks_like_pdf,
                    const std::function<void(PageGlyphs&&)>& page_done) {
+    if (budget.spent) throw reading_never_ends();
     if (!doc.isOk()) {
         switch (doc.getErrorCode()) {
             case errEncrypted:
@@ -590,16 +679,35 @@ void read_document(PDFDoc& doc, const MessageScope& scope, const std::function<b
         Object resources =
             page->getResourceDictObject()->isDict() ? page->getResourceDictObject()->copy() : Object();
         const Object font_dict = resources.isDict() ? resources.dictLookup("Font") : Object();
+        budget.content = true;
         const std::string content = page_content(*page, n);
+        budget.content = false;
         content_total += content.size();
         if (content_total > MAX_DOCUMENT_CONTENT)
             throw PdfError(QStringLiteral("the document is too large to read (page %1)").arg(n));
         std::vector<Glyph> glyphs = read_content(
             content, matrix, [&](std::string_view name) { return fonts.lookup(font_dict, name); });
         fonts.end_page();
+        // A page whose streams ended early for the budget would give part of its text.
+        if (budget.spent) throw reading_never_ends();
         page_done(
             PageGlyphs{n, std::abs(corner0x - corner1x), std::abs(corner0y - corner1y), std::move(glyphs)});
     }
+}
+
+}  // namespace
+
+namespace {
+
+void read_budgeted(QByteArray bytes, const std::function<void(PageGlyphs&&)>& page_done) {
+    ensure_poppler();
+    MessageScope scope;
+    auto budget = std::make_shared<Budget>(std::move(bytes));
+    scope.budget = budget.get();
+    // The document owns the stream, which shares the bytes and the budget with every stream made from it.
+    PDFDoc doc(new BudgetStream(budget, 0, budget->bytes.size(), Object(objNull)));
+    const auto pdf_like = [&] { return budget->bytes.left(1024).contains("%PDF-"); };
+    read_document(doc, *budget, scope, pdf_like, page_done);
 }
 
 }  // namespace
@@ -609,33 +717,34 @@ void read_glyphs(const std::filesystem::path& file, const std::function<void(Pag
     const std::filesystem::file_status status = std::filesystem::status(file, ec);
     if (!std::filesystem::exists(status)) throw PdfError(QStringLiteral("the file does not exist"));
     if (!std::filesystem::is_regular_file(status)) throw PdfError(QStringLiteral("not a file"));
-    if (std::filesystem::file_size(file, ec) == 0) throw PdfError(QStringLiteral("the file is empty"));
 
-    check_trailers(file);
-    ensure_poppler();
-    MessageScope scope;
-#ifdef _WIN32
-    // poppler opens a wide name with the wide-name calls; a narrow one would pass the ANSI code page.
-    std::wstring name = file.native();
-    PDFDoc doc(name.data(), static_cast<int>(name.size()));
-#else
-    PDFDoc doc(std::make_unique<GooString>(file.native()));
-#endif
-    const auto pdf_like = [&] { return looks_like_pdf(file); };
-    read_document(doc, scope, pdf_like, page_done);
+    // The file is read whole, by the system's own name, so that every byte poppler reads counts.
+    bool special = false;
+    const int fd = open_regular(file, &special);
+    if (fd < 0)
+        throw PdfError(special ? QStringLiteral("not a file") : QStringLiteral("the file cannot be opened"));
+    const std::optional<long long> size = fd_size(fd);
+    if (!size || *size > MAX_FILE) {
+        close_fd(fd);
+        throw PdfError(size ? QStringLiteral("the document is too large to read")
+                            : QStringLiteral("the file cannot be opened"));
+    }
+    QByteArray bytes(static_cast<qsizetype>(*size), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const long long n = read_fd(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+        if (n <= 0) break;
+        got += static_cast<qsizetype>(n);
+    }
+    close_fd(fd);
+    bytes.truncate(got);
+    if (bytes.isEmpty()) throw PdfError(QStringLiteral("the file is empty"));
+    read_budgeted(std::move(bytes), page_done);
 }
 
 void read_glyphs_from_bytes(const QByteArray& bytes, const std::function<void(PageGlyphs&&)>& page_done) {
     if (bytes.isEmpty()) throw PdfError(QStringLiteral("the file is empty"));
-    check_trailers(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-
-    ensure_poppler();
-    MessageScope scope;
-    // The stream borrows the bytes, and the document owns the stream; both end before `bytes` can.
-    auto* stream = new MemStream(bytes.constData(), 0, bytes.size(), Object(objNull));
-    PDFDoc doc(stream);
-    const auto pdf_like = [&] { return bytes.left(1024).contains("%PDF-"); };
-    read_document(doc, scope, pdf_like, page_done);
+    read_budgeted(bytes, page_done);
 }
 
 }  // namespace corvane

@@ -120,8 +120,8 @@ TEST(ReadRows, ContentSharedByThousandsOfPagesIsRefusedSoon) {
 
 // Found by fuzzing: a page stream repeating "trailer" with a dictionary that never closes. Poppler rebuilds
 // the damaged index by reading on from every trailer to the end of the file: 135 KiB took 13 seconds and
-// a MiB 49. Both roads refuse it at once, and an ordinary document with many incremental saves still reads.
-TEST(ReadRows, TrailersThatNeverEndAreRefusedBeforePopplerRebuildsTheIndex) {
+// a MiB 49. Both roads refuse it soon, and an ordinary document with many incremental saves still reads.
+TEST(ReadRows, AnIndexRebuiltFromTrailersThatNeverEndIsRefusedSoon) {
     const QByteArray endless =
         "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
         "4 0 obj\n<< >>\nstream\n" +
@@ -129,12 +129,12 @@ TEST(ReadRows, TrailersThatNeverEndAreRefusedBeforePopplerRebuildsTheIndex) {
         "BT (x) Tj ET\nendstream\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
     QTemporaryDir tmp;
     write(tmp.filePath("endless.pdf"), endless);
-    EXPECT_EQ(failure(tmp.filePath("endless.pdf")), "the document is damaged (its trailers do not end)");
+    EXPECT_EQ(failure(tmp.filePath("endless.pdf")), "the document is damaged (reading it does not end)");
     try {
         read_rows_from_bytes(endless);
         ADD_FAILURE() << "read from memory";
     } catch (const PdfError& e) {
-        EXPECT_EQ(e.message(), "the document is damaged (its trailers do not end)");
+        EXPECT_EQ(e.message(), "the document is damaged (reading it does not end)");
     }
 
     // The same page saved again and again: each save adds a trailer that closes at once.
