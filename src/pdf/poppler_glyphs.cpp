@@ -591,7 +591,9 @@ class BudgetStream final : public BaseStream {
     }
     Goffset getPos() override { return at_; }
     void setPos(Goffset pos, int dir = 0) override {
-        at_ = std::clamp(dir >= 0 ? pos : end_of() - pos, start_, end_of());
+        // A stream may start past the file's end, which then holds nothing.
+        const Goffset end = end_of();
+        at_ = std::clamp(dir >= 0 ? pos : end - pos, std::min(start_, end), end);
     }
     Goffset getStart() override { return start_; }
     void moveStart(Goffset delta) override {
