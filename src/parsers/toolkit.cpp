@@ -208,7 +208,8 @@ std::vector<TextRow> join_labels(std::vector<TextRow> rows) {
         const auto& cell = label.cells.front();
         const bool below = i + 1 < n && rows[i + 1].page == label.page && free_figures(i + 1);
         const bool above = i > 0 && rows[i - 1].page == label.page && !gone[i - 1];
-        const bool rest = above && labelled[i - 1] && std::abs(cell.first - label_x[i - 1]) <= SAME_COLUMN &&
+        const bool rest = above && labelled[i - 1] &&
+                          std::abs(static_cast<long long>(cell.first) - label_x[i - 1]) <= SAME_COLUMN &&
                           (!below || printed_y[i - 1] - label.y < label.y - printed_y[i + 1]);
         std::optional<size_t> target;
         if (rest)

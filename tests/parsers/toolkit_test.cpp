@@ -184,6 +184,11 @@ TEST(Toolkit, JoinedRowsJoinWhatOtherPrintersSetApart) {
           row_at(800, {{54, "Carried over"}}, 10, 2)},
          {"Notes", "Commission | 10.00", "Carried over"}},
         {"texts folded", {row_at(700, {{54, "Delivery\tOﬀer"}, {200, "1.00"}})}, {"Delivery Offer | 1.00"}},
+        {"a label at the far edge of the number line is no rest of one at 54 (found by fuzzing: the distance "
+         "overflowed)",
+         {row_at(700, {{54, "Delivery fee"}}), row_at(694, {{354, "10.00"}}),
+          row_at(688, {{std::numeric_limits<int>::min(), "late"}})},
+         {"Delivery fee | 10.00", "late"}},
     };
     for (const auto& c : cases) EXPECT_EQ(texts_of(joined_rows(c.rows)), c.want) << c.why;
 }
