@@ -45,8 +45,8 @@ namespace {
 // "trailer", and a dictionary or string that never closes runs on to the file's end (found by fuzzing: a
 // page stream of 3,000 such trailers, 135 KiB, took 13 seconds, and a MiB of them 49). Every stream of a
 // document draws on one budget; once poppler has read this many times the file's size (and at least the
-// floor), every stream ends and the document counts as damaged. Poppler reads an ordinary document's bytes
-// about once; every test document and sample reads well within the budget.
+// floor), every stream ends and the document counts as damaged. Poppler reads the test documents and
+// samples at most 2.7 times over, page content aside.
 constexpr uint64_t READING_TIMES = 16;
 constexpr uint64_t READING_FLOOR = uint64_t{16} << 20;
 // Larger files are not read into memory at all.
