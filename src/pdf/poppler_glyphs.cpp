@@ -645,9 +645,8 @@ QString detail(const std::vector<std::string>& messages) {
     return QStringLiteral(" (%1)").arg(QString::fromStdString(messages.front()));
 }
 
-// Reads every page of an opened document; `looks_like_pdf` tells a damaged PDF from something else.
+// Reads every page of an opened document, made from the budget's bytes.
 void read_document(PDFDoc& doc, Budget& budget, const MessageScope& scope,
-                   const std::function<bool()>& looks_like_pdf,
                    const std::function<void(PageGlyphs&&)>& page_done) {
     if (budget.spent) throw reading_never_ends();
     if (!doc.isOk()) {
@@ -657,7 +656,9 @@ void read_document(PDFDoc& doc, Budget& budget, const MessageScope& scope,
             case errOpenFile:
                 throw PdfError(QStringLiteral("the file cannot be opened"));
             default:
-                if (!looks_like_pdf()) throw PdfError(QStringLiteral("not a PDF document"));
+                // PDF readers take a file for a PDF when "%PDF-" stands within its first 1024 bytes.
+                if (!budget.bytes.left(1024).contains("%PDF-"))
+                    throw PdfError(QStringLiteral("not a PDF document"));
                 throw PdfError(QStringLiteral("the document is damaged") + detail(scope.messages));
         }
     }
@@ -697,10 +698,6 @@ void read_document(PDFDoc& doc, Budget& budget, const MessageScope& scope,
     }
 }
 
-}  // namespace
-
-namespace {
-
 void read_budgeted(QByteArray bytes, const std::function<void(PageGlyphs&&)>& page_done) {
     ensure_poppler();
     MessageScope scope;
@@ -708,8 +705,7 @@ void read_budgeted(QByteArray bytes, const std::function<void(PageGlyphs&&)>& pa
     scope.budget = budget.get();
     // The document owns the stream, which shares the bytes and the budget with every stream made from it.
     PDFDoc doc(new BudgetStream(budget, 0, budget->bytes.size(), Object(objNull)));
-    const auto pdf_like = [&] { return budget->bytes.left(1024).contains("%PDF-"); };
-    read_document(doc, *budget, scope, pdf_like, page_done);
+    read_document(doc, *budget, scope, page_done);
 }
 
 }  // namespace
